@@ -1,0 +1,29 @@
+// The HTML of the demo platform's pages.
+#pragma once
+
+#include <string>
+
+namespace demo_site {
+
+// The game's entry address: a successful login navigates here. The client recognises it by
+// "play_gamecode".
+inline constexpr const char* kGameEntryPath = "/play.php?play_gamecode=morvane&server=1";
+
+std::string HtmlEscape(const std::string& text);
+
+std::string IndexPage();
+// error: shown above the form (empty: none). autologinToken: when set, the page logs the demo
+// user in by itself after a moment, with that one-time token instead of a password.
+std::string LoginPage(const std::string& error, const std::string& autologinUser, const std::string& autologinToken);
+std::string LoginDonePage();
+std::string GamePage(const std::string& server, const std::string& player);
+std::string LinksPage();
+std::string FramesPage();
+std::string CachePage();
+// Opens a few windows and navigates itself onwards until round reaches its bound.
+std::string SpamPage(unsigned round, unsigned lastRound);
+// A small page that names itself, for the targets of links, frames and opened windows.
+std::string SimplePage(const std::string& path);
+std::string ErrorPage(unsigned status, const std::string& text);
+
+} // namespace demo_site
