@@ -1,0 +1,42 @@
+// What a display backend reports to the window manager. Each call may come from any thread;
+// input is queued for the thread that owns the window and becomes messages there when that
+// thread next reads its queue (hit-testing, capture, double clicks, WM_SETCURSOR and the rest
+// happen then, as on Windows). Other notifications (tray callbacks and such) are plain
+// PostMessageW calls, which are thread-safe.
+//
+// Points: `windowPoint` is relative to the top-left corner of the native window (the window
+// rectangle, which is also the backing surface's origin); `screenPoint` is the same point on
+// the screen. `time` is the event time in milliseconds on the GetTickCount clock.
+#pragma once
+
+#include "platform/core/wintypes.h"
+
+enum class MouseButton { Left, Right, Middle };
+
+// Modifier keys held during an event: MK_SHIFT | MK_CONTROL, plus this flag for Alt.
+#define BACKEND_MOD_ALT 0x1000
+
+void BackendMouseMove(HWND topLevel, POINT windowPoint, POINT screenPoint, UINT modifiers, DWORD time);
+void BackendMouseButton(HWND topLevel, POINT windowPoint, POINT screenPoint, MouseButton button, bool down,
+                        UINT modifiers, DWORD time);
+// delta in WHEEL_DELTA units (positive: away from the user).
+void BackendMouseWheel(HWND topLevel, POINT windowPoint, POINT screenPoint, int delta, UINT modifiers, DWORD time);
+// The pointer left the native window (and is not captured by it).
+void BackendMouseLeave(HWND topLevel, DWORD time);
+// A key went down or up while topLevel had the keyboard focus. `character` is the text the key
+// produces with the current layout and modifiers (0 for none); TranslateMessage turns it into
+// WM_CHAR. Alt held makes WM_SYSKEYDOWN/WM_SYSKEYUP.
+void BackendKey(HWND topLevel, UINT virtualKey, bool down, wchar_t character, UINT modifiers, DWORD time);
+// The user asked to close the window (window manager close button, Alt+F4 by the desktop).
+void BackendCloseRequest(HWND topLevel);
+// The user asked the desktop to minimise, maximise or restore the window (taskbar, title bar):
+// SC_MINIMIZE, SC_MAXIMIZE or SC_RESTORE, delivered as WM_SYSCOMMAND.
+void BackendSysCommandRequest(HWND topLevel, UINT command);
+// The desktop moved or resized the native window on its own (the window rectangle on screen).
+void BackendWindowRectChanged(HWND topLevel, const RECT& rect);
+// The native window gained or lost the desktop's activation.
+void BackendActivated(HWND topLevel, bool active);
+// The backend lost a pointer grab it held for SetNativeCapture.
+void BackendCaptureLost(HWND topLevel);
+// A registered hot key was pressed.
+void BackendHotKey(HWND hwnd, int id);
