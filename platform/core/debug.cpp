@@ -1,0 +1,22 @@
+#include "platform/core/debug.h"
+
+#include "platform/core/cstring.h"
+
+#include <cstdio>
+
+void OutputDebugStringW(LPCWSTR text)
+{
+    if (!text)
+        return;
+    const std::string utf8 = WideToUtf8(text);
+    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    std::fflush(stderr);
+}
+
+void OutputDebugStringA(LPCSTR text)
+{
+    if (!text)
+        return;
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+}

@@ -1,0 +1,180 @@
+// Directory searches: FindFirstFileW / FindNextFileW / FindClose.
+#include "platform/core/cstring.h"
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "platform/core/paths.h"
+#include "platform/core/systime.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cwchar>
+#include <cwctype>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+class FindObject : public KernelObject {
+public:
+    std::vector<WIN32_FIND_DATAW> entries;
+    size_t next = 0;
+};
+
+bool matchFrom(const wchar_t* p, const wchar_t* n)
+{
+    for (; *p; ++p, ++n) {
+        if (*p == L'*') {
+            while (p[1] == L'*')
+                ++p;
+            if (!p[1])
+                return true;
+            for (const wchar_t* rest = n; *rest; ++rest)
+                if (matchFrom(p + 1, rest))
+                    return true;
+            return matchFrom(p + 1, n + std::wcslen(n));
+        }
+        if (!*n)
+            return false;
+        if (*p != L'?' && std::towlower(static_cast<wint_t>(*p)) != std::towlower(static_cast<wint_t>(*n)))
+            return false;
+    }
+    return *n == 0;
+}
+
+bool fillEntry(const std::string& dir, const std::string& name, WIN32_FIND_DATAW& data)
+{
+    const std::wstring wideName = FromPosixPath(name);
+    if (wideName.size() >= MAX_PATH)
+        return false; // cannot be described to a Windows caller
+    const std::string full = dir == "/" ? "/" + name : dir + "/" + name;
+    struct stat st {};
+    if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0)
+        return false;
+    data = WIN32_FIND_DATAW{};
+    data.dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    if (!(st.st_mode & S_IWUSR))
+        data.dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
+    if (name.size() > 1 && name[0] == '.' && name != "..")
+        data.dwFileAttributes |= FILE_ATTRIBUTE_HIDDEN;
+    data.ftCreationTime = FileTimeFromUnix(st.st_ctim);
+    data.ftLastAccessTime = FileTimeFromUnix(st.st_atim);
+    data.ftLastWriteTime = FileTimeFromUnix(st.st_mtim);
+    if (!S_ISDIR(st.st_mode)) {
+        const auto size = static_cast<ULONGLONG>(st.st_size);
+        data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+        data.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+    }
+    std::wmemcpy(data.cFileName, wideName.c_str(), wideName.size() + 1);
+    return true;
+}
+
+} // namespace
+
+bool MatchesWildcard(const wchar_t* pattern, const wchar_t* name)
+{
+    if (!pattern || !name)
+        return false;
+    const std::wstring p(pattern);
+    if (p == L"*" || p == L"*.*")
+        return true;
+    if (matchFrom(pattern, name))
+        return true;
+    // "name.*" also finds "name" without an extension, as on Windows.
+    if (p.size() >= 2 && p.compare(p.size() - 2, 2, L".*") == 0 && !std::wcschr(name, L'.'))
+        return matchFrom(p.substr(0, p.size() - 2).c_str(), name);
+    return false;
+}
+
+HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
+{
+    std::string path;
+    if (!ResolveFilePath(fileName, path, true))
+        return INVALID_HANDLE_VALUE;
+    if (!findData) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    const size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string spec = slash == std::string::npos ? path : path.substr(slash + 1);
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    if (dir.empty())
+        dir = "/";
+    if (spec.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+
+    auto search = std::make_shared<FindObject>();
+    const std::wstring wideSpec = FromPosixPath(spec);
+    if (wideSpec.find_first_of(L"*?") == std::wstring::npos) {
+        WIN32_FIND_DATAW data;
+        if (!fillEntry(dir, spec, data)) {
+            SetLastErrorFromErrno(path.c_str());
+            return INVALID_HANDLE_VALUE;
+        }
+        search->entries.push_back(data);
+    } else {
+        DIR* d = ::opendir(dir.c_str());
+        if (!d) {
+            const int err = errno;
+            SetLastError(err == ENOENT || err == ENOTDIR ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(err));
+            return INVALID_HANDLE_VALUE;
+        }
+        std::vector<std::string> names;
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            // The root of a drive has no "." and ".." entries on Windows.
+            if (dir == "/" && (name == "." || name == ".."))
+                continue;
+            if (MatchesWildcard(wideSpec.c_str(), FromPosixPath(name).c_str()))
+                names.push_back(name);
+        }
+        ::closedir(d);
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            const int ra = a == "." ? 0 : a == ".." ? 1 : 2;
+            const int rb = b == "." ? 0 : b == ".." ? 1 : 2;
+            return ra != rb ? ra < rb : a < b;
+        });
+        for (const auto& name : names) {
+            WIN32_FIND_DATAW data;
+            if (fillEntry(dir, name, data))
+                search->entries.push_back(data);
+        }
+    }
+    if (search->entries.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    *findData = search->entries[0];
+    search->next = 1;
+    SetLastError(ERROR_SUCCESS);
+    return RegisterHandle(search);
+}
+
+BOOL FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findData)
+{
+    const auto search = LookupHandleAs<FindObject>(findFile);
+    if (!search || !findData) {
+        SetLastError(search ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (search->next >= search->entries.size()) {
+        SetLastError(ERROR_NO_MORE_FILES);
+        return FALSE;
+    }
+    *findData = search->entries[search->next++];
+    return TRUE;
+}
+
+BOOL FindClose(HANDLE findFile)
+{
+    if (!LookupHandleAs<FindObject>(findFile)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return CloseHandle(findFile);
+}
