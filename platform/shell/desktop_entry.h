@@ -1,0 +1,34 @@
+// The Desktop Entry form of a shell link, and the conversions its Exec line needs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ShellLinkData {
+    std::wstring target;
+    std::wstring arguments; // Windows command-line tail
+    std::wstring description;
+    std::wstring workingDirectory;
+    std::wstring iconPath;
+    int iconIndex = 0;
+    int showCmd = 1; // SW_SHOWNORMAL
+};
+
+// Splits a Windows command-line tail into arguments: blanks and tabs separate, double quotes
+// group (a doubled quote inside quotes is a literal quote), backslashes are literal unless they
+// precede a quote (2n backslashes + quote: n backslashes and the quote groups; 2n+1: n and a
+// literal quote).
+std::vector<std::wstring> SplitWindowsArguments(const std::wstring& tail);
+
+// One argument of an Exec line (Desktop Entry quoting rules, before the key file's own string
+// escaping): arguments with reserved characters are double-quoted with ", `, $ and \ escaped;
+// every % is doubled.
+std::string QuoteExecArgument(const std::string& argument, bool alwaysQuote);
+
+// Writes the entry (UTF-8 paths). iconFile may be empty (no Icon key). Replaces an existing file
+// atomically and makes it executable. False with errno set on failure.
+bool WriteDesktopEntry(const std::string& path, const std::string& name, const ShellLinkData& link,
+                       const std::string& iconFile);
+// Reads an entry written by WriteDesktopEntry; for other entries the target and arguments come
+// from the Exec line. False when the file is not a readable application entry.
+bool ReadDesktopEntry(const std::string& path, ShellLinkData& link);

@@ -1,0 +1,6 @@
+#include "platform/shell/link_icon.h"
+
+std::string IconFileForTarget(const std::string&)
+{
+    return {};
+}

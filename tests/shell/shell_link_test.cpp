@@ -1,0 +1,217 @@
+#include "platform/shell/desktop_entry.h"
+#include "platform/shell/shell_link.h"
+#include "platform/core/cstring.h"
+#include "tests/shell/throwaway_home.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs a shell command, returning its exit status and output (stdout and stderr).
+int RunCommand(const std::string& command, std::string& output)
+{
+    output.clear();
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    return pclose(pipe);
+}
+
+class ShellLink : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = &ThrowawayHome::Get();
+        work = home->Home() + "/links-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(work);
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_ALL, IID_IShellLinkW,
+                                   reinterpret_cast<LPVOID*>(&link)),
+                  S_OK);
+        ASSERT_EQ(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
+    }
+    void TearDown() override
+    {
+        if (file != nullptr)
+            file->Release();
+        if (link != nullptr) {
+            EXPECT_EQ(link->Release(), 0u);
+        }
+        CoUninitialize();
+        fs::remove_all(work);
+    }
+    std::wstring Wide(const std::string& text) { return Utf8ToWide(text); }
+
+    const ThrowawayHome* home = nullptr;
+    std::string work;
+    IShellLinkW* link = nullptr;
+    IPersistFile* file = nullptr;
+};
+
+TEST_F(ShellLink, SavedAsValidExecutableDesktopEntry)
+{
+    std::string target = work + "/game dir/Roviza_Mx";
+    std::string icon = work + "/game dir/res/uninstall.ico";
+    ASSERT_EQ(link->SetPath(Wide(target).c_str()), S_OK);
+    ASSERT_EQ(link->SetArguments(L"-u"), S_OK);
+    ASSERT_EQ(link->SetDescription(L""), S_OK);
+    std::wstring windowsIcon = Wide(icon);
+    std::replace(windowsIcon.begin(), windowsIcon.end(), L'/', L'\\');
+    ASSERT_EQ(link->SetIconLocation(windowsIcon.c_str(), 0), S_OK);
+    ASSERT_EQ(link->SetShowCmd(1), S_OK);
+    EXPECT_EQ(file->IsDirty(), S_OK);
+    std::wstring linkPath = Wide(work) + L"\\卸载-《Morvane》.lnk";
+    ASSERT_EQ(file->Save(linkPath.c_str(), TRUE), S_OK);
+    EXPECT_EQ(file->IsDirty(), S_FALSE);
+
+    std::string entry = work + "/卸载-《Morvane》.desktop";
+    EXPECT_FALSE(fs::exists(work + "/卸载-《Morvane》.lnk"));
+    ASSERT_TRUE(fs::exists(entry));
+    struct stat info {};
+    ASSERT_EQ(stat(entry.c_str(), &info), 0);
+    EXPECT_NE(info.st_mode & S_IXUSR, 0u);
+
+    std::string text = ReadAll(entry);
+    EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
+    EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
+    EXPECT_NE(text.find("\nName=卸载-《Morvane》\n"), std::string::npos);
+    EXPECT_NE(text.find("\nExec=\"" + target + "\" -u\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nIcon=" + icon + "\n"), std::string::npos) << text;
+
+    std::string output;
+    EXPECT_EQ(RunCommand("desktop-file-validate '" + entry + "'", output), 0);
+    EXPECT_EQ(output, "");
+
+    LPOLESTR current = nullptr;
+    ASSERT_EQ(file->GetCurFile(&current), S_OK);
+    EXPECT_EQ(std::wstring(current), linkPath);
+    CoTaskMemFree(current);
+}
+
+TEST_F(ShellLink, LoadGivesBackWhatWasSaved)
+{
+    ASSERT_EQ(link->SetPath(L"/opt/x\\y.bin"), S_OK);
+    ASSERT_EQ(link->SetArguments(L"1 \"two words\""), S_OK);
+    ASSERT_EQ(link->SetDescription(L"a comment"), S_OK);
+    ASSERT_EQ(link->SetIconLocation(L"/opt/x/icon.ico", 3), S_OK);
+    ASSERT_EQ(link->SetShowCmd(3), S_OK);
+    std::wstring path = Wide(work + "/round.lnk");
+    ASSERT_EQ(file->Save(path.c_str(), TRUE), S_OK);
+
+    IShellLinkW* loaded = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                               reinterpret_cast<LPVOID*>(&loaded)),
+              S_OK);
+    IPersistFile* loader = nullptr;
+    ASSERT_EQ(loaded->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&loader)), S_OK);
+    ASSERT_EQ(loader->Load(path.c_str(), STGM_READ), S_OK);
+    wchar_t text[MAX_PATH];
+    int index = -1, show = -1;
+    ASSERT_EQ(loaded->GetPath(text, MAX_PATH, nullptr, 0), S_OK);
+    EXPECT_STREQ(text, L"/opt/x/y.bin");
+    ASSERT_EQ(loaded->GetArguments(text, MAX_PATH), S_OK);
+    EXPECT_STREQ(text, L"1 \"two words\"");
+    ASSERT_EQ(loaded->GetDescription(text, MAX_PATH), S_OK);
+    EXPECT_STREQ(text, L"a comment");
+    ASSERT_EQ(loaded->GetIconLocation(text, MAX_PATH, &index), S_OK);
+    EXPECT_STREQ(text, L"/opt/x/icon.ico");
+    EXPECT_EQ(index, 3);
+    ASSERT_EQ(loaded->GetShowCmd(&show), S_OK);
+    EXPECT_EQ(show, 3);
+    // A short buffer gets a cut, terminated text.
+    ASSERT_EQ(loaded->GetPath(text, 5, nullptr, 0), S_OK);
+    EXPECT_STREQ(text, L"/opt");
+    loader->Release();
+    loaded->Release();
+
+    EXPECT_NE(file->Load(Wide(work + "/missing.lnk").c_str(), STGM_READ), S_OK);
+}
+
+TEST_F(ShellLink, SaveFailsWithoutTargetOrFolder)
+{
+    EXPECT_FALSE(SUCCEEDED(file->Save(Wide(work + "/no-target.lnk").c_str(), TRUE)));
+    ASSERT_EQ(link->SetPath(L"/bin/true"), S_OK);
+    EXPECT_FALSE(SUCCEEDED(file->Save(Wide(work + "/no such folder/x.lnk").c_str(), TRUE)));
+    EXPECT_FALSE(SUCCEEDED(file->Save(nullptr, FALSE))); // no current file yet
+    EXPECT_EQ(link->SetPath(L""), E_INVALIDARG);
+}
+
+TEST_F(ShellLink, ExecLineLaunchesTargetWithItsArguments)
+{
+    // A target whose path needs quoting, and arguments that need it too.
+    std::string target = work + "/my games/run $me's.sh";
+    std::string out = work + "/launched.txt";
+    fs::create_directories(work + "/my games");
+    std::ofstream(target) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out << ".tmp'\n"
+                          << "mv '" << out << ".tmp' '" << out << "'\n";
+    fs::permissions(target, fs::perms::owner_all);
+    ASSERT_EQ(link->SetPath(Wide(target).c_str()), S_OK);
+    ASSERT_EQ(link->SetArguments(L"1 \"two words\" 100% -u"), S_OK);
+    std::string entry = work + "/launch.desktop";
+    ASSERT_EQ(file->Save(Wide(work + "/launch.lnk").c_str(), TRUE), S_OK);
+
+    std::string output;
+    ASSERT_EQ(RunCommand("desktop-file-validate '" + entry + "'", output), 0);
+    EXPECT_EQ(output, "");
+    ASSERT_EQ(RunCommand("gio launch '" + entry + "'", output), 0) << output;
+    for (int i = 0; i < 200 && !fs::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(ReadAll(out), "1\ntwo words\n100%\n-u\n");
+}
+
+TEST(WindowsArguments, SplitLikeTheSystem)
+{
+    struct Case {
+        std::wstring tail;
+        std::vector<std::wstring> expected;
+    };
+    const Case cases[] = {
+        {L"", {}},
+        {L"   ", {}},
+        {L"-u", {L"-u"}},
+        {L"1", {L"1"}},
+        {L"a  b\tc", {L"a", L"b", L"c"}},
+        {L"\"C:\\Program Files\\x.exe\" -u", {L"C:\\Program Files\\x.exe", L"-u"}},
+        {L"a\\\\\"b c\"", {L"a\\b c"}},
+        {L"a\\\"b", {L"a\"b"}},
+        {L"a\\b", {L"a\\b"}},
+        {L"\"\"", {L""}},
+        {L"\"unbalanced tail", {L"unbalanced tail"}},
+        {L"\"say \"\"hi\"\"\"", {L"say \"hi\""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitWindowsArguments(c.tail), c.expected) << WideToUtf8(c.tail);
+}
+
+TEST(ExecQuoting, FollowsTheDesktopEntryRules)
+{
+    EXPECT_EQ(QuoteExecArgument("-u", false), "-u");
+    EXPECT_EQ(QuoteExecArgument("-u", true), "\"-u\"");
+    EXPECT_EQ(QuoteExecArgument("", false), "\"\"");
+    EXPECT_EQ(QuoteExecArgument("a b", false), "\"a b\"");
+    EXPECT_EQ(QuoteExecArgument("$x`y\"z\\", false), "\"\\$x\\`y\\\"z\\\\\"");
+    EXPECT_EQ(QuoteExecArgument("50%", false), "50%%");
+}
+
+} // namespace
