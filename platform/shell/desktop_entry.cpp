@@ -1,6 +1,7 @@
 #include "platform/shell/desktop_entry.h"
 
 #include "platform/core/cstring.h"
+#include "platform/core/process.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -40,7 +41,7 @@ std::string DoublePercent(const std::string& text)
 std::string ExecLine(const ShellLinkData& link)
 {
     std::string exec = QuoteExecArgument(WideToUtf8(link.target), true);
-    for (const std::wstring& argument : SplitWindowsArguments(link.arguments))
+    for (const std::wstring& argument : SplitCommandLine(link.arguments.c_str()))
         exec += " " + QuoteExecArgument(WideToUtf8(argument), false);
     return exec;
 }
@@ -86,51 +87,6 @@ void FromExecLine(GKeyFile* file, ShellLinkData& link)
 }
 
 } // namespace
-
-std::vector<std::wstring> SplitWindowsArguments(const std::wstring& tail)
-{
-    std::vector<std::wstring> arguments;
-    size_t i = 0;
-    const size_t n = tail.size();
-    while (true) {
-        while (i < n && (tail[i] == L' ' || tail[i] == L'\t'))
-            ++i;
-        if (i >= n)
-            break;
-        std::wstring argument;
-        bool quoted = false;
-        while (i < n && (quoted || (tail[i] != L' ' && tail[i] != L'\t'))) {
-            if (tail[i] == L'\\') {
-                size_t slashes = 0;
-                while (i < n && tail[i] == L'\\') {
-                    ++slashes;
-                    ++i;
-                }
-                if (i < n && tail[i] == L'"') {
-                    argument.append(slashes / 2, L'\\');
-                    if (slashes % 2 == 1) {
-                        argument += L'"';
-                        ++i;
-                    }
-                } else {
-                    argument.append(slashes, L'\\');
-                }
-            } else if (tail[i] == L'"') {
-                if (quoted && i + 1 < n && tail[i + 1] == L'"') {
-                    argument += L'"';
-                    i += 2;
-                } else {
-                    quoted = !quoted;
-                    ++i;
-                }
-            } else {
-                argument += tail[i++];
-            }
-        }
-        arguments.push_back(argument);
-    }
-    return arguments;
-}
 
 std::string QuoteExecArgument(const std::string& argument, bool alwaysQuote)
 {

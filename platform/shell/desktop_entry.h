@@ -14,12 +14,6 @@ struct ShellLinkData {
     int showCmd = 1; // SW_SHOWNORMAL
 };
 
-// Splits a Windows command-line tail into arguments: blanks and tabs separate, double quotes
-// group (a doubled quote inside quotes is a literal quote), backslashes are literal unless they
-// precede a quote (2n backslashes + quote: n backslashes and the quote groups; 2n+1: n and a
-// literal quote).
-std::vector<std::wstring> SplitWindowsArguments(const std::wstring& tail);
-
 // One argument of an Exec line (Desktop Entry quoting rules, before the key file's own string
 // escaping): arguments with reserved characters are double-quoted with ", `, $ and \ escaped;
 // every % is doubled.

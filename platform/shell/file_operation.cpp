@@ -1,7 +1,7 @@
 #include "platform/shell/shellapi.h"
 
 #include "platform/core/cstring.h"
-#include "platform/shell/posix_path.h"
+#include "platform/core/paths.h"
 
 #include <gio/gio.h>
 
@@ -94,7 +94,7 @@ int SHFileOperationW(LPSHFILEOPSTRUCTW operation)
     if (items.empty())
         return kInvalidParameter;
     for (const std::wstring& item : items) {
-        std::string path = ShellPathToPosix(item.c_str());
+        std::string path = ToPosixPath(item.c_str());
         struct stat info;
         if (lstat(path.c_str(), &info) != 0)
             return kFileNotFound;

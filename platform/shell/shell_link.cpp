@@ -4,7 +4,7 @@
 #include "platform/core/cstring.h"
 #include "platform/shell/desktop_entry.h"
 #include "platform/shell/link_icon.h"
-#include "platform/shell/posix_path.h"
+#include "platform/core/paths.h"
 
 #include <atomic>
 #include <cerrno>
@@ -70,8 +70,14 @@ public:
     }
 
     // IShellLinkW
-    HRESULT GetPath(LPWSTR file, int maxChars, LPVOID, DWORD) override
+    HRESULT GetPath(LPWSTR file, int maxChars, WIN32_FIND_DATAW* findData, DWORD) override
     {
+        if (findData != nullptr) {
+            *findData = WIN32_FIND_DATAW{};
+            HANDLE search = m_link.target.empty() ? INVALID_HANDLE_VALUE : FindFirstFileW(m_link.target.c_str(), findData);
+            if (search != INVALID_HANDLE_VALUE)
+                FindClose(search);
+        }
         HRESULT hr = CopyOut(m_link.target, file, maxChars);
         return SUCCEEDED(hr) && m_link.target.empty() ? S_FALSE : hr;
     }
@@ -110,7 +116,7 @@ public:
         if (file == nullptr || file[0] == L'\0')
             return E_INVALIDARG;
         // Stored with this platform's separators: the Exec line runs it as a POSIX path.
-        m_link.target = Utf8ToWide(ShellPathToPosix(file));
+        m_link.target = Utf8ToWide(ToPosixPath(file));
         return Change(S_OK);
     }
 
@@ -128,7 +134,7 @@ public:
         if (fileName == nullptr)
             return E_INVALIDARG;
         ShellLinkData link;
-        if (!ReadDesktopEntry(ShellPathToPosix(fileName), link))
+        if (!ReadDesktopEntry(ToPosixPath(fileName), link))
             return E_FAIL;
         m_link = link;
         m_curFile = fileName;
@@ -142,9 +148,9 @@ public:
             return E_INVALIDARG;
         if (m_link.target.empty())
             return E_FAIL; // a link without target cannot be launched
-        std::string path = ShellPathToPosix(target.c_str());
+        std::string path = ToPosixPath(target.c_str());
         std::string icon = m_link.iconPath.empty() ? IconFileForTarget(WideToUtf8(m_link.target))
-                                                   : ShellPathToPosix(m_link.iconPath.c_str());
+                                                   : ToPosixPath(m_link.iconPath.c_str());
         if (!WriteDesktopEntry(path, LinkName(path), m_link, icon))
             return errno == EACCES ? E_ACCESSDENIED : HRESULT_FROM_WIN32(3); // ERROR_PATH_NOT_FOUND
         if (fileName == nullptr || remember) {

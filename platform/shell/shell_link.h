@@ -7,6 +7,7 @@
 
 #include "platform/com/objbase.h"
 #include "platform/com/persist_file.h"
+#include "platform/core/files.h"
 
 extern const CLSID CLSID_ShellLink;
 extern const IID IID_IShellLinkW;
@@ -17,8 +18,8 @@ extern const IID IID_IShellLinkW;
 #define SLGP_RAWPATH 0x4
 
 struct IShellLinkW : IUnknown {
-    // findData is not filled on this platform (pass null).
-    virtual HRESULT GetPath(LPWSTR file, int maxChars, LPVOID findData, DWORD flags) = 0;
+    // findData, when given, receives the target's name, attributes, times and size.
+    virtual HRESULT GetPath(LPWSTR file, int maxChars, WIN32_FIND_DATAW* findData, DWORD flags) = 0;
     virtual HRESULT GetDescription(LPWSTR name, int maxChars) = 0;
     virtual HRESULT SetDescription(LPCWSTR name) = 0;
     virtual HRESULT GetWorkingDirectory(LPWSTR dir, int maxChars) = 0;

@@ -180,30 +180,6 @@ TEST_F(ShellLink, ExecLineLaunchesTargetWithItsArguments)
     EXPECT_EQ(ReadAll(out), "1\ntwo words\n100%\n-u\n");
 }
 
-TEST(WindowsArguments, SplitLikeTheSystem)
-{
-    struct Case {
-        std::wstring tail;
-        std::vector<std::wstring> expected;
-    };
-    const Case cases[] = {
-        {L"", {}},
-        {L"   ", {}},
-        {L"-u", {L"-u"}},
-        {L"1", {L"1"}},
-        {L"a  b\tc", {L"a", L"b", L"c"}},
-        {L"\"C:\\Program Files\\x.exe\" -u", {L"C:\\Program Files\\x.exe", L"-u"}},
-        {L"a\\\\\"b c\"", {L"a\\b c"}},
-        {L"a\\\"b", {L"a\"b"}},
-        {L"a\\b", {L"a\\b"}},
-        {L"\"\"", {L""}},
-        {L"\"unbalanced tail", {L"unbalanced tail"}},
-        {L"\"say \"\"hi\"\"\"", {L"say \"hi\""}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(SplitWindowsArguments(c.tail), c.expected) << WideToUtf8(c.tail);
-}
-
 TEST(ExecQuoting, FollowsTheDesktopEntryRules)
 {
     EXPECT_EQ(QuoteExecArgument("-u", false), "-u");
