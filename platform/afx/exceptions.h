@@ -1,0 +1,30 @@
+// The class library's exceptions. They are thrown as pointers (throw new ...); whoever catches
+// one calls Delete on it.
+#pragma once
+
+#include "platform/core/wintypes.h"
+
+class CException {
+public:
+    virtual ~CException() = default;
+    // Copies the message (at most nMaxError - 1 characters plus terminator); FALSE when the
+    // exception has no message.
+    virtual BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const;
+    void Delete() { delete this; }
+
+protected:
+    CException() = default;
+};
+
+// A failure of the WinInet calls behind CInternetSession: m_dwError is the ERROR_INTERNET_* (or
+// other Windows) code, m_dwContext the context value of the call.
+class CInternetException : public CException {
+public:
+    explicit CInternetException(DWORD dwError) : m_dwError(dwError) {}
+    BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const override;
+
+    DWORD_PTR m_dwContext = 0;
+    DWORD m_dwError;
+};
+
+[[noreturn]] void AfxThrowInternetException(DWORD_PTR dwContext, DWORD dwError = 0);
