@@ -1,0 +1,241 @@
+#include "platform/backend/gtk/gtk_backend.h"
+
+#include "platform/backend/gtk/popup_menu.h"
+
+GtkBackend::GtkBackend() : display_(gdk_display_get_default())
+{
+}
+
+GtkBackend::~GtkBackend()
+{
+    views_.clear();
+    windows_.clear();
+}
+
+NativeWindow* GtkBackend::Find(HWND hwnd) const
+{
+    auto it = windows_.find(hwnd);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+GtkWindow* GtkBackend::NativeWindowOf(HWND hwnd) const
+{
+    NativeWindow* window = Find(hwnd);
+    return window ? window->Window() : nullptr;
+}
+
+void GtkBackend::CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info)
+{
+    auto window = std::make_unique<NativeWindow>(hwnd, info);
+    if (NativeWindow* owner = Find(info.owner))
+        window->SetOwner(owner);
+    windows_[hwnd] = std::move(window);
+}
+
+void GtkBackend::DestroyNativeWindow(HWND hwnd)
+{
+    hotKeys_.UnregisterWindow(hwnd);
+    if (capture_ == hwnd)
+        capture_ = nullptr;
+    NativeWindow* window = Find(hwnd);
+    if (!window)
+        return;
+    // Views of the window's children go with it; their owners may attach them elsewhere later.
+    for (auto it = views_.begin(); it != views_.end();) {
+        if (it->second.topLevel == hwnd) {
+            window->RemoveView(it->second.view);
+            it->second.topLevel = nullptr;
+        }
+        ++it;
+    }
+    windows_.erase(hwnd);
+}
+
+void GtkBackend::SetNativeWindowRect(HWND hwnd, const RECT& rect)
+{
+    if (NativeWindow* window = Find(hwnd))
+        window->SetRect(rect);
+}
+
+void GtkBackend::SetNativeWindowState(HWND hwnd, NativeWindowState state)
+{
+    if (NativeWindow* window = Find(hwnd))
+        window->SetState(state);
+}
+
+void GtkBackend::SetNativeWindowTitle(HWND hwnd, const std::wstring& title)
+{
+    if (NativeWindow* window = Find(hwnd))
+        window->SetTitle(title);
+}
+
+void GtkBackend::SetNativeWindowOwner(HWND hwnd, HWND owner)
+{
+    if (NativeWindow* window = Find(hwnd))
+        window->SetOwner(Find(owner));
+}
+
+void GtkBackend::SetNativeWindowTopmost(HWND hwnd, bool topmost)
+{
+    if (NativeWindow* window = Find(hwnd))
+        window->SetTopmost(topmost);
+}
+
+void GtkBackend::RaiseNativeWindow(HWND hwnd)
+{
+    if (NativeWindow* window = Find(hwnd))
+        window->Raise();
+}
+
+void GtkBackend::ActivateNativeWindow(HWND hwnd)
+{
+    if (NativeWindow* window = Find(hwnd))
+        window->Activate();
+}
+
+void GtkBackend::PresentNativeWindow(HWND hwnd, cairo_surface_t* surface, const RECT& dirty)
+{
+    if (NativeWindow* window = Find(hwnd))
+        window->Present(surface, dirty);
+}
+
+void GtkBackend::SetNativeWindowLayering(HWND hwnd, const NativeLayering& layering)
+{
+    if (NativeWindow* window = Find(hwnd))
+        window->SetLayering(layering);
+}
+
+void GtkBackend::SetNativeCursor(HWND hwnd, NativeCursor cursor)
+{
+    if (NativeWindow* window = Find(hwnd))
+        window->SetCursor(cursor);
+}
+
+void GtkBackend::SetNativeCapture(HWND hwnd)
+{
+    if (capture_ == hwnd)
+        return;
+    if (NativeWindow* previous = Find(capture_))
+        previous->Ungrab();
+    capture_ = nullptr;
+    if (NativeWindow* window = Find(hwnd); window && window->Grab())
+        capture_ = hwnd;
+}
+
+POINT GtkBackend::GetNativeCursorPos()
+{
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display_));
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    return POINT{x, y};
+}
+
+void GtkBackend::SetNativeCursorPos(POINT point)
+{
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display_));
+    gdk_device_warp(pointer, gdk_display_get_default_screen(display_), point.x, point.y);
+    gdk_display_flush(display_);
+}
+
+bool GtkBackend::RegisterNativeHotKey(HWND hwnd, int id, UINT modifiers, UINT virtualKey)
+{
+    return hotKeys_.Register(hwnd, id, modifiers, virtualKey);
+}
+
+void GtkBackend::UnregisterNativeHotKey(HWND hwnd, int id)
+{
+    hotKeys_.Unregister(hwnd, id);
+}
+
+GdkMonitor* GtkBackend::PrimaryMonitor() const
+{
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display_);
+    return monitor ? monitor : gdk_display_get_monitor(display_, 0);
+}
+
+SIZE GtkBackend::GetScreenSize()
+{
+    GdkRectangle geometry{0, 0, 0, 0};
+    if (GdkMonitor* monitor = PrimaryMonitor())
+        gdk_monitor_get_geometry(monitor, &geometry);
+    return SIZE{geometry.width, geometry.height};
+}
+
+RECT GtkBackend::GetWorkArea()
+{
+    // The work area is what panels leave free; a bare X server has none, so it is the screen.
+    GdkRectangle area{0, 0, 0, 0};
+    if (GdkMonitor* monitor = PrimaryMonitor())
+        gdk_monitor_get_workarea(monitor, &area);
+    return RECT{area.x, area.y, area.x + area.width, area.y + area.height};
+}
+
+UINT GtkBackend::TrackNativePopupMenu(HWND owner, const std::vector<NativeMenuItem>& items, POINT point, UINT flags)
+{
+    NativeWindow* window = Find(owner);
+    return RunPopupMenu(items, point, flags, window ? window->Surface() : nullptr);
+}
+
+void GtkBackend::AttachNativeView(HWND child, void* view)
+{
+    auto it = views_.find(child);
+    if (it != views_.end()) {
+        if (NativeWindow* window = Find(it->second.topLevel))
+            window->RemoveView(it->second.view);
+        views_.erase(it);
+    }
+    if (view)
+        views_[child] = AttachedView{GTK_WIDGET(view), nullptr};
+}
+
+void GtkBackend::PlaceNativeView(HWND child, HWND topLevel, const RECT& rect, bool visible)
+{
+    auto it = views_.find(child);
+    if (it == views_.end())
+        return;
+    AttachedView& attached = it->second;
+    if (attached.topLevel != topLevel) {
+        if (NativeWindow* old = Find(attached.topLevel))
+            old->RemoveView(attached.view);
+        attached.topLevel = nullptr;
+        if (NativeWindow* window = Find(topLevel)) {
+            window->AddView(attached.view);
+            attached.topLevel = topLevel;
+        }
+    }
+    if (NativeWindow* window = Find(attached.topLevel))
+        window->PlaceView(attached.view, rect, visible);
+}
+
+void GtkBackend::Wait(int timeoutMs)
+{
+    if (woken_.exchange(false)) {
+        // Still take what is ready, without sleeping.
+        g_main_context_iteration(nullptr, FALSE);
+        return;
+    }
+    GSource* timeout = nullptr;
+    if (timeoutMs >= 0) {
+        // The timeout only has to end the poll; the iteration returns after it fired.
+        timeout = g_timeout_source_new(static_cast<guint>(timeoutMs));
+        g_source_set_callback(timeout, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+        g_source_attach(timeout, nullptr);
+    }
+    g_main_context_iteration(nullptr, TRUE);
+    if (timeout) {
+        g_source_destroy(timeout);
+        g_source_unref(timeout);
+    }
+    woken_ = false;
+}
+
+void GtkBackend::Wake()
+{
+    woken_ = true;
+    g_main_context_wakeup(nullptr);
+}
+
+void GtkBackend::Beep()
+{
+    gdk_display_beep(display_);
+}

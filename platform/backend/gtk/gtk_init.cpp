@@ -1,0 +1,18 @@
+#include <cstdlib>
+
+#include "platform/backend/gtk/gtk_backend.h"
+
+bool InitGtkBackend(std::string& error)
+{
+    // The layer relies on X11 facilities (root-window key grabs, window shapes), so the X
+    // backend of GDK is used even on a Wayland session (through XWayland).
+    setenv("GDK_BACKEND", "x11", 1);
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* display = std::getenv("DISPLAY");
+        error = std::string("cannot open the X display") + (display && *display ? std::string(" \"") + display + "\"" : std::string(" (DISPLAY is not set)")) +
+                "; start the program inside an X session or under xvfb-run";
+        return false;
+    }
+    SetWindowBackend(std::make_unique<GtkBackend>());
+    return true;
+}

@@ -1,0 +1,118 @@
+#include "platform/backend/gtk/hot_key_grabber.h"
+
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+#include <algorithm>
+
+#include "platform/backend/gtk/virtual_keys.h"
+#include "platform/user/backend_events.h"
+#include "platform/user/winuser_constants.h"
+
+namespace {
+
+// Caps Lock and Num Lock must not change whether a hot key fires, so each grab is made in
+// every combination of the two.
+constexpr unsigned kLockCombinations[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+constexpr unsigned kRelevantModifiers = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
+
+unsigned XModifiersOf(UINT modifiers)
+{
+    unsigned mask = 0;
+    if (modifiers & MOD_ALT)
+        mask |= Mod1Mask;
+    if (modifiers & MOD_CONTROL)
+        mask |= ControlMask;
+    if (modifiers & MOD_SHIFT)
+        mask |= ShiftMask;
+    if (modifiers & MOD_WIN)
+        mask |= Mod4Mask;
+    return mask;
+}
+
+} // namespace
+
+HotKeyGrabber::HotKeyGrabber() : root_(gdk_get_default_root_window())
+{
+    gdk_window_add_filter(root_, &HotKeyGrabber::Filter, this);
+}
+
+HotKeyGrabber::~HotKeyGrabber()
+{
+    for (const Grab& grab : grabs_)
+        Ungrab(grab);
+    gdk_window_remove_filter(root_, &HotKeyGrabber::Filter, this);
+}
+
+bool HotKeyGrabber::Register(HWND hwnd, int id, UINT modifiers, UINT virtualKey)
+{
+    Display* display = GDK_WINDOW_XDISPLAY(root_);
+    unsigned keyval = KeyvalFromVirtualKey(virtualKey);
+    int keycode = keyval ? XKeysymToKeycode(display, keyval) : 0;
+    if (keycode == 0)
+        return false;
+    Grab grab{hwnd, id, keycode, XModifiersOf(modifiers)};
+    for (const Grab& other : grabs_) {
+        if ((other.hwnd == hwnd && other.id == id) ||
+            (other.keycode == grab.keycode && other.xModifiers == grab.xModifiers))
+            return false;
+    }
+
+    // A grab another client holds fails with BadAccess, which X reports asynchronously: trap
+    // it and wait for the server's answer.
+    GdkDisplay* gdkDisplay = gdk_window_get_display(root_);
+    gdk_x11_display_error_trap_push(gdkDisplay);
+    for (unsigned locks : kLockCombinations)
+        XGrabKey(display, keycode, grab.xModifiers | locks, GDK_WINDOW_XID(root_), False, GrabModeAsync, GrabModeAsync);
+    XSync(display, False);
+    if (gdk_x11_display_error_trap_pop(gdkDisplay) != 0) {
+        Ungrab(grab);
+        return false;
+    }
+    grabs_.push_back(grab);
+    return true;
+}
+
+void HotKeyGrabber::Unregister(HWND hwnd, int id)
+{
+    auto it = std::find_if(grabs_.begin(), grabs_.end(), [&](const Grab& g) { return g.hwnd == hwnd && g.id == id; });
+    if (it == grabs_.end())
+        return;
+    Ungrab(*it);
+    grabs_.erase(it);
+}
+
+void HotKeyGrabber::UnregisterWindow(HWND hwnd)
+{
+    for (const Grab& grab : grabs_) {
+        if (grab.hwnd == hwnd)
+            Ungrab(grab);
+    }
+    std::erase_if(grabs_, [hwnd](const Grab& g) { return g.hwnd == hwnd; });
+}
+
+void HotKeyGrabber::Ungrab(const Grab& grab)
+{
+    Display* display = GDK_WINDOW_XDISPLAY(root_);
+    GdkDisplay* gdkDisplay = gdk_window_get_display(root_);
+    gdk_x11_display_error_trap_push(gdkDisplay);
+    for (unsigned locks : kLockCombinations)
+        XUngrabKey(display, grab.keycode, grab.xModifiers | locks, GDK_WINDOW_XID(root_));
+    gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
+}
+
+GdkFilterReturn HotKeyGrabber::Filter(GdkXEvent* xevent, GdkEvent*, gpointer self)
+{
+    auto* event = static_cast<XEvent*>(xevent);
+    if (event->type != KeyPress)
+        return GDK_FILTER_CONTINUE;
+    auto* grabber = static_cast<HotKeyGrabber*>(self);
+    unsigned modifiers = event->xkey.state & kRelevantModifiers;
+    for (const Grab& grab : grabber->grabs_) {
+        if (static_cast<unsigned>(grab.keycode) == event->xkey.keycode && grab.xModifiers == modifiers) {
+            BackendHotKey(grab.hwnd, grab.id);
+            return GDK_FILTER_REMOVE;
+        }
+    }
+    return GDK_FILTER_CONTINUE;
+}

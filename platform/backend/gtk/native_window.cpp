@@ -1,0 +1,507 @@
+#include "platform/backend/gtk/native_window.h"
+
+#include <gdk/gdkx.h>
+
+#include <algorithm>
+
+#include "platform/backend/gtk/layered_shape.h"
+#include "platform/backend/gtk/native_cursor.h"
+#include "platform/backend/gtk/virtual_keys.h"
+#include "platform/core/cstring.h"
+#include "platform/core/systime.h"
+#include "platform/user/backend_events.h"
+#include "platform/user/winuser_constants.h"
+
+namespace {
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+UINT ModifiersOf(guint state)
+{
+    UINT modifiers = 0;
+    if (state & GDK_SHIFT_MASK)
+        modifiers |= MK_SHIFT;
+    if (state & GDK_CONTROL_MASK)
+        modifiers |= MK_CONTROL;
+    if (state & GDK_MOD1_MASK)
+        modifiers |= BACKEND_MOD_ALT;
+    return modifiers;
+}
+
+// Without a window manager nobody keeps an iconified window: minimising then means unmapping.
+bool HasWindowManager(GtkWidget* widget)
+{
+    GdkScreen* screen = gtk_widget_get_screen(widget);
+    return !GDK_IS_X11_SCREEN(screen) || g_strcmp0(gdk_x11_screen_get_window_manager_name(screen), "unknown") != 0;
+}
+
+} // namespace
+
+NativeWindow::NativeWindow(HWND hwnd, const NativeWindowInfo& info) : hwnd_(hwnd), rect_{0, 0, 0, 0}
+{
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_object_ref_sink(window_);
+    gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
+    gtk_window_set_title(GTK_WINDOW(window_), WideToUtf8(info.title).c_str());
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), !info.taskbarButton);
+    gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), !info.taskbarButton);
+    gtk_window_set_keep_above(GTK_WINDOW(window_), info.topmost);
+    gtk_window_set_accept_focus(GTK_WINDOW(window_), info.acceptsFocus);
+    gtk_window_set_focus_on_map(GTK_WINDOW(window_), info.acceptsFocus);
+    gtk_window_set_type_hint(GTK_WINDOW(window_),
+                             !info.acceptsFocus && !info.taskbarButton ? GDK_WINDOW_TYPE_HINT_TOOLTIP
+                             : info.owner                              ? GDK_WINDOW_TYPE_HINT_DIALOG
+                                                                       : GDK_WINDOW_TYPE_HINT_NORMAL);
+    gtk_widget_set_app_paintable(window_, TRUE);
+
+    overlay_ = gtk_overlay_new();
+    area_ = gtk_drawing_area_new();
+    gtk_container_add(GTK_CONTAINER(overlay_), area_);
+    gtk_container_add(GTK_CONTAINER(window_), overlay_);
+    gtk_widget_show(area_);
+    gtk_widget_show(overlay_);
+
+    const gint pointerEvents = GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                               GDK_SCROLL_MASK | GDK_LEAVE_NOTIFY_MASK;
+    gtk_widget_add_events(area_, pointerEvents);
+    gtk_widget_add_events(window_, pointerEvents | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
+                                       GDK_STRUCTURE_MASK);
+
+    g_signal_connect(area_, "draw", G_CALLBACK(OnDraw), this);
+    // Pointer events are taken at the window so that they also arrive while the window holds
+    // a grab (SetCapture); the embedded views handle their own.
+    g_signal_connect(window_, "button-press-event", G_CALLBACK(OnButton), this);
+    g_signal_connect(window_, "button-release-event", G_CALLBACK(OnButton), this);
+    g_signal_connect(window_, "motion-notify-event", G_CALLBACK(OnMotion), this);
+    g_signal_connect(window_, "scroll-event", G_CALLBACK(OnScroll), this);
+    g_signal_connect(window_, "leave-notify-event", G_CALLBACK(OnLeave), this);
+    g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKey), this);
+    g_signal_connect(window_, "key-release-event", G_CALLBACK(OnKey), this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
+    g_signal_connect(window_, "focus-in-event", G_CALLBACK(OnFocus), this);
+    g_signal_connect(window_, "focus-out-event", G_CALLBACK(OnFocus), this);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
+    g_signal_connect(window_, "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
+    g_signal_connect(window_, "realize", G_CALLBACK(OnRealize), this);
+    g_signal_connect(overlay_, "get-child-position", G_CALLBACK(OnChildPosition), this);
+
+    SetRect(info.rect);
+}
+
+NativeWindow::~NativeWindow()
+{
+    Ungrab();
+    for (auto& [view, place] : views_) {
+        gtk_container_remove(GTK_CONTAINER(overlay_), view);
+        g_object_unref(view);
+    }
+    views_.clear();
+    g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(area_, this);
+    g_signal_handlers_disconnect_by_data(overlay_, this);
+    gtk_widget_destroy(window_);
+    g_object_unref(window_);
+    if (surface_)
+        cairo_surface_destroy(surface_);
+    if (layeredImage_)
+        cairo_surface_destroy(layeredImage_);
+}
+
+void NativeWindow::SetRect(const RECT& rect)
+{
+    if (SameRect(rect, rect_))
+        return;
+    rect_ = rect;
+    int width = std::max<LONG>(1, rect.right - rect.left);
+    int height = std::max<LONG>(1, rect.bottom - rect.top);
+    if (gtk_widget_get_realized(window_)) {
+        // X answers each move with a configure event; those of our own moves are not news.
+        pendingRects_.push_back(rect);
+        if (pendingRects_.size() > 32)
+            pendingRects_.erase(pendingRects_.begin());
+    }
+    gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
+    gtk_window_move(GTK_WINDOW(window_), rect.left, rect.top);
+    gtk_window_resize(GTK_WINDOW(window_), width, height);
+}
+
+void NativeWindow::SetState(NativeWindowState state)
+{
+    NativeWindowState old = state_;
+    state_ = state;
+    GtkWindow* window = GTK_WINDOW(window_);
+    switch (state) {
+    case NativeWindowState::Hidden:
+        gtk_widget_hide(window_);
+        break;
+    case NativeWindowState::Normal:
+        if (old == NativeWindowState::Maximized)
+            gtk_window_unmaximize(window);
+        if (old == NativeWindowState::Minimized)
+            gtk_window_deiconify(window);
+        gtk_widget_show(window_);
+        // A window shown again goes back where the window manager says it is.
+        gtk_window_move(window, rect_.left, rect_.top);
+        break;
+    case NativeWindowState::Minimized:
+        if (HasWindowManager(window_)) {
+            gtk_widget_show(window_);
+            gtk_window_iconify(window);
+        } else {
+            gtk_widget_hide(window_);
+        }
+        break;
+    case NativeWindowState::Maximized:
+        if (old == NativeWindowState::Minimized)
+            gtk_window_deiconify(window);
+        gtk_widget_show(window_);
+        gtk_window_maximize(window);
+        break;
+    }
+}
+
+void NativeWindow::SetTitle(const std::wstring& title)
+{
+    gtk_window_set_title(GTK_WINDOW(window_), WideToUtf8(title).c_str());
+}
+
+void NativeWindow::SetOwner(NativeWindow* owner)
+{
+    gtk_window_set_transient_for(GTK_WINDOW(window_), owner ? owner->Window() : nullptr);
+}
+
+void NativeWindow::SetTopmost(bool topmost)
+{
+    gtk_window_set_keep_above(GTK_WINDOW(window_), topmost);
+}
+
+void NativeWindow::Raise()
+{
+    if (GdkWindow* surface = Surface())
+        gdk_window_raise(surface);
+}
+
+void NativeWindow::Activate()
+{
+    if (!gtk_widget_get_visible(window_))
+        return;
+    GdkWindow* surface = Surface();
+    guint32 time = surface && GDK_IS_X11_WINDOW(surface) ? gdk_x11_get_server_time(surface) : GDK_CURRENT_TIME;
+    gtk_window_present_with_time(GTK_WINDOW(window_), time);
+}
+
+void NativeWindow::Present(cairo_surface_t* surface, const RECT& dirty)
+{
+    if (surface != surface_) {
+        cairo_surface_reference(surface);
+        if (surface_)
+            cairo_surface_destroy(surface_);
+        surface_ = surface;
+    }
+    UpdateLayeredImage();
+    UpdateShape();
+    gtk_widget_queue_draw_area(area_, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+}
+
+void NativeWindow::SetLayering(const NativeLayering& layering)
+{
+    layering_ = layering;
+    ChooseVisual();
+    UpdateLayeredImage();
+    UpdateShape();
+    gtk_widget_queue_draw(area_);
+}
+
+void NativeWindow::SetCursor(NativeCursor cursor)
+{
+    GdkWindow* surface = Surface();
+    if (!surface)
+        return;
+    GdkCursor* gdkCursor = CreateGdkCursor(gdk_window_get_display(surface), cursor);
+    gdk_window_set_cursor(surface, gdkCursor);
+    if (gdkCursor)
+        g_object_unref(gdkCursor);
+}
+
+bool NativeWindow::Grab()
+{
+    GdkWindow* surface = Surface();
+    if (!surface || !gdk_window_is_viewable(surface))
+        return false;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(surface));
+    grabbed_ = gdk_seat_grab(seat, surface, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr,
+                             nullptr) == GDK_GRAB_SUCCESS;
+    return grabbed_;
+}
+
+void NativeWindow::Ungrab()
+{
+    if (!grabbed_)
+        return;
+    grabbed_ = false;
+    gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(window_)));
+}
+
+void NativeWindow::AddView(GtkWidget* view)
+{
+    if (views_.count(view))
+        return;
+    g_object_ref(view);
+    views_[view] = ViewPlace{};
+    gtk_widget_hide(view);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), view);
+}
+
+void NativeWindow::RemoveView(GtkWidget* view)
+{
+    auto it = views_.find(view);
+    if (it == views_.end())
+        return;
+    gtk_container_remove(GTK_CONTAINER(overlay_), view);
+    g_object_unref(view);
+    views_.erase(it);
+    UpdateShape();
+}
+
+void NativeWindow::PlaceView(GtkWidget* view, const RECT& rect, bool visible)
+{
+    auto it = views_.find(view);
+    if (it == views_.end())
+        return;
+    bool empty = rect.right <= rect.left || rect.bottom <= rect.top;
+    it->second.rect = GdkRectangle{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    it->second.visible = visible && !empty;
+    if (it->second.visible)
+        gtk_widget_show(view);
+    else
+        gtk_widget_hide(view);
+    gtk_widget_queue_resize(overlay_);
+    UpdateShape();
+}
+
+bool NativeWindow::UsesAlphaVisual() const
+{
+    return layering_.mode != NativeLayering::Mode::Opaque && gdk_screen_is_composited(gtk_widget_get_screen(window_));
+}
+
+void NativeWindow::ChooseVisual()
+{
+    GdkScreen* screen = gtk_widget_get_screen(window_);
+    GdkVisual* wanted = UsesAlphaVisual() ? gdk_screen_get_rgba_visual(screen) : nullptr;
+    if (!wanted)
+        wanted = gdk_screen_get_system_visual(screen);
+    if (gtk_widget_get_visual(window_) == wanted)
+        return;
+    bool visible = gtk_widget_get_visible(window_);
+    if (gtk_widget_get_realized(window_)) {
+        gtk_widget_hide(window_);
+        gtk_widget_unrealize(window_);
+    }
+    gtk_widget_set_visual(window_, wanted);
+    if (visible)
+        gtk_widget_show(window_);
+}
+
+void NativeWindow::UpdateLayeredImage()
+{
+    if (layeredImage_) {
+        cairo_surface_destroy(layeredImage_);
+        layeredImage_ = nullptr;
+    }
+    if (surface_ && UsesAlphaVisual())
+        layeredImage_ = CreateLayeredImage(surface_, layering_);
+}
+
+void NativeWindow::UpdateShape()
+{
+    GdkWindow* surface = Surface();
+    if (!surface)
+        return;
+    cairo_region_t* region = surface_ ? CreateLayeredRegion(surface_, layering_) : nullptr;
+    if (!region) {
+        gdk_window_shape_combine_region(surface, nullptr, 0, 0);
+        gdk_window_input_shape_combine_region(surface, nullptr, 0, 0);
+        return;
+    }
+    // Embedded views are native children: the picture's holes never hide them.
+    for (const auto& [view, place] : views_) {
+        if (place.visible)
+            cairo_region_union_rectangle(region, &place.rect);
+    }
+    // A compositor blends the alpha picture itself; without one the shape is the only way to
+    // make holes. Either way the input shape lets clicks through them.
+    if (!UsesAlphaVisual())
+        gdk_window_shape_combine_region(surface, region, 0, 0);
+    gdk_window_input_shape_combine_region(surface, region, 0, 0);
+    cairo_region_destroy(region);
+}
+
+gboolean NativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self)
+{
+    auto* w = static_cast<NativeWindow*>(self);
+    cairo_surface_t* picture = w->layeredImage_ ? w->layeredImage_ : w->surface_;
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (picture)
+        cairo_set_source_surface(cr, picture, 0, 0);
+    else
+        cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    return TRUE;
+}
+
+gboolean NativeWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer self)
+{
+    // Double clicks are the window manager's decision, from the plain presses.
+    if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)
+        return TRUE;
+    MouseButton button;
+    switch (event->button) {
+    case 1: button = MouseButton::Left; break;
+    case 2: button = MouseButton::Middle; break;
+    case 3: button = MouseButton::Right; break;
+    default: return FALSE;
+    }
+    auto* w = static_cast<NativeWindow*>(self);
+    POINT screen{static_cast<LONG>(event->x_root), static_cast<LONG>(event->y_root)};
+    POINT local{screen.x - w->rect_.left, screen.y - w->rect_.top};
+    BackendMouseButton(w->hwnd_, local, screen, button, event->type == GDK_BUTTON_PRESS, ModifiersOf(event->state),
+                       GetTickCount());
+    return TRUE;
+}
+
+gboolean NativeWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self)
+{
+    auto* w = static_cast<NativeWindow*>(self);
+    POINT screen{static_cast<LONG>(event->x_root), static_cast<LONG>(event->y_root)};
+    POINT local{screen.x - w->rect_.left, screen.y - w->rect_.top};
+    BackendMouseMove(w->hwnd_, local, screen, ModifiersOf(event->state), GetTickCount());
+    return TRUE;
+}
+
+gboolean NativeWindow::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self)
+{
+    int delta = 0;
+    if (event->direction == GDK_SCROLL_UP)
+        delta = 120;
+    else if (event->direction == GDK_SCROLL_DOWN)
+        delta = -120;
+    else if (event->direction == GDK_SCROLL_SMOOTH)
+        delta = static_cast<int>(-event->delta_y * 120);
+    if (delta == 0)
+        return FALSE;
+    auto* w = static_cast<NativeWindow*>(self);
+    POINT screen{static_cast<LONG>(event->x_root), static_cast<LONG>(event->y_root)};
+    POINT local{screen.x - w->rect_.left, screen.y - w->rect_.top};
+    BackendMouseWheel(w->hwnd_, local, screen, delta, ModifiersOf(event->state), GetTickCount());
+    return TRUE;
+}
+
+gboolean NativeWindow::OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self)
+{
+    // Moving onto an embedded view is not leaving the window.
+    if (event->detail == GDK_NOTIFY_INFERIOR)
+        return FALSE;
+    BackendMouseLeave(static_cast<NativeWindow*>(self)->hwnd_, GetTickCount());
+    return FALSE;
+}
+
+gboolean NativeWindow::OnKey(GtkWidget* widget, GdkEventKey* event, gpointer self)
+{
+    // An embedded view with the focus (the web page) takes its keys itself.
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
+    if (focus && focus != static_cast<NativeWindow*>(self)->area_)
+        return FALSE;
+    UINT virtualKey = VirtualKeyFromKeyval(event->keyval);
+    if (virtualKey == 0)
+        return FALSE;
+    UINT modifiers = ModifiersOf(event->state);
+    wchar_t character = static_cast<wchar_t>(gdk_keyval_to_unicode(event->keyval));
+    // Control with a letter types the control character, as it does on Windows.
+    if ((modifiers & MK_CONTROL) && virtualKey >= 'A' && virtualKey <= 'Z')
+        character = static_cast<wchar_t>(virtualKey - 'A' + 1);
+    BackendKey(static_cast<NativeWindow*>(self)->hwnd_, virtualKey, event->type == GDK_KEY_PRESS, character, modifiers,
+               GetTickCount());
+    return TRUE;
+}
+
+gboolean NativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self)
+{
+    auto* w = static_cast<NativeWindow*>(self);
+    RECT rect{event->x, event->y, event->x + event->width, event->y + event->height};
+    auto mine = std::find_if(w->pendingRects_.begin(), w->pendingRects_.end(),
+                             [&](const RECT& r) { return SameRect(r, rect); });
+    if (mine != w->pendingRects_.end()) {
+        w->pendingRects_.erase(w->pendingRects_.begin(), mine + 1);
+        return FALSE;
+    }
+    if (!SameRect(rect, w->rect_)) {
+        // Moved or sized by someone else: the desktop's window manager, or a tool such as xdotool.
+        w->rect_ = rect;
+        BackendWindowRectChanged(w->hwnd_, rect);
+    }
+    return FALSE;
+}
+
+gboolean NativeWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self)
+{
+    auto* w = static_cast<NativeWindow*>(self);
+    const GdkWindowState now = event->new_window_state;
+    const GdkWindowState changed = event->changed_mask;
+    // Only what the desktop did on its own is news; our own requests come back here too.
+    if ((changed & GDK_WINDOW_STATE_ICONIFIED) && (now & GDK_WINDOW_STATE_ICONIFIED) &&
+        w->state_ != NativeWindowState::Minimized) {
+        BackendSysCommandRequest(w->hwnd_, SC_MINIMIZE);
+    } else if ((changed & GDK_WINDOW_STATE_ICONIFIED) && !(now & GDK_WINDOW_STATE_ICONIFIED) &&
+               w->state_ == NativeWindowState::Minimized) {
+        BackendSysCommandRequest(w->hwnd_, SC_RESTORE);
+    } else if ((changed & GDK_WINDOW_STATE_MAXIMIZED) && (now & GDK_WINDOW_STATE_MAXIMIZED) &&
+               w->state_ == NativeWindowState::Normal) {
+        BackendSysCommandRequest(w->hwnd_, SC_MAXIMIZE);
+    } else if ((changed & GDK_WINDOW_STATE_MAXIMIZED) && !(now & GDK_WINDOW_STATE_MAXIMIZED) &&
+               w->state_ == NativeWindowState::Maximized) {
+        BackendSysCommandRequest(w->hwnd_, SC_RESTORE);
+    }
+    return FALSE;
+}
+
+gboolean NativeWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self)
+{
+    BackendActivated(static_cast<NativeWindow*>(self)->hwnd_, event->in != 0);
+    return FALSE;
+}
+
+gboolean NativeWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self)
+{
+    // The window manager decides (WM_CLOSE, SC_CLOSE); GTK must not destroy anything.
+    BackendCloseRequest(static_cast<NativeWindow*>(self)->hwnd_);
+    return TRUE;
+}
+
+gboolean NativeWindow::OnGrabBroken(GtkWidget*, GdkEvent*, gpointer self)
+{
+    auto* w = static_cast<NativeWindow*>(self);
+    if (w->grabbed_) {
+        w->grabbed_ = false;
+        BackendCaptureLost(w->hwnd_);
+    }
+    return FALSE;
+}
+
+gboolean NativeWindow::OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self)
+{
+    auto* w = static_cast<NativeWindow*>(self);
+    auto it = w->views_.find(child);
+    if (it == w->views_.end())
+        return FALSE;
+    *allocation = it->second.rect;
+    return TRUE;
+}
+
+void NativeWindow::OnRealize(GtkWidget*, gpointer self)
+{
+    static_cast<NativeWindow*>(self)->UpdateShape();
+}

@@ -1,0 +1,79 @@
+// One top-level HWND on the X screen: an undecorated GtkWindow showing the window's backing
+// surface, with the embedded native views (the web views) of its children laid over it.
+// The window manager draws every pixel itself, caption included, so GTK draws no frame.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <map>
+#include <vector>
+
+#include "platform/user/window_backend.h"
+
+class NativeWindow {
+public:
+    NativeWindow(HWND hwnd, const NativeWindowInfo& info);
+    ~NativeWindow();
+    NativeWindow(const NativeWindow&) = delete;
+    NativeWindow& operator=(const NativeWindow&) = delete;
+
+    void SetRect(const RECT& rect);
+    void SetState(NativeWindowState state);
+    void SetTitle(const std::wstring& title);
+    void SetOwner(NativeWindow* owner);
+    void SetTopmost(bool topmost);
+    void Raise();
+    void Activate();
+    void Present(cairo_surface_t* surface, const RECT& dirty);
+    void SetLayering(const NativeLayering& layering);
+    void SetCursor(NativeCursor cursor);
+    bool Grab();
+    void Ungrab();
+
+    // Embedded native views: the window holds a reference while a view is on it.
+    void AddView(GtkWidget* view);
+    void RemoveView(GtkWidget* view);
+    void PlaceView(GtkWidget* view, const RECT& rect, bool visible);
+
+    GtkWindow* Window() const { return GTK_WINDOW(window_); }
+    // The realized X window, or null before the window was first shown.
+    GdkWindow* Surface() const { return gtk_widget_get_window(window_); }
+
+private:
+    static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
+    static gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
+    static gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self);
+    static gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self);
+    static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer self);
+    static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
+    static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
+    static gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self);
+    static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean OnGrabBroken(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self);
+    static void OnRealize(GtkWidget*, gpointer self);
+
+    // The visual must be chosen before the X window exists; a change re-creates it.
+    void ChooseVisual();
+    bool UsesAlphaVisual() const;
+    void UpdateShape();
+    void UpdateLayeredImage();
+
+    HWND hwnd_;
+    GtkWidget* window_;
+    GtkWidget* overlay_;
+    GtkWidget* area_;
+    RECT rect_;
+    NativeWindowState state_ = NativeWindowState::Hidden;
+    NativeLayering layering_;
+    cairo_surface_t* surface_ = nullptr;      // the window manager's backing surface (referenced)
+    cairo_surface_t* layeredImage_ = nullptr; // keyed/faded copy for a compositing screen
+    std::vector<RECT> pendingRects_;          // our own moves whose configure events are due
+    struct ViewPlace {
+        GdkRectangle rect{0, 0, 0, 0};
+        bool visible = false;
+    };
+    std::map<GtkWidget*, ViewPlace> views_;
+    bool grabbed_ = false;
+};

@@ -1,0 +1,153 @@
+#include "platform/shell/notify_icon_host.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <future>
+
+#include "platform/shell/notify_icon.h"
+#include "platform/user/winuser.h"
+
+NotifyIconHost& NotifyIconHost::Instance()
+{
+    // Lives until the process ends: the tray thread must outlast every window that may still
+    // delete its icon during shutdown.
+    static NotifyIconHost* host = new NotifyIconHost;
+    return *host;
+}
+
+NotifyIconHost::NotifyIconHost() : context_(g_main_context_new()), loop_(g_main_loop_new(context_, FALSE))
+{
+    thread_ = std::thread([this] {
+        g_main_context_push_thread_default(context_);
+        g_main_loop_run(loop_);
+    });
+    thread_.detach();
+}
+
+bool NotifyIconHost::Run(std::function<bool()> work)
+{
+    struct Call {
+        std::function<bool()> work;
+        std::promise<bool> done;
+    } call{std::move(work), {}};
+    std::future<bool> answer = call.done.get_future();
+    g_main_context_invoke(
+        context_,
+        [](gpointer data) -> gboolean {
+            auto* c = static_cast<Call*>(data);
+            c->done.set_value(c->work());
+            return G_SOURCE_REMOVE;
+        },
+        &call);
+    return answer.get();
+}
+
+bool NotifyIconHost::Connect()
+{
+    if (connection_)
+        return true;
+    GError* error = nullptr;
+    char* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (address) {
+        connection_ = g_dbus_connection_new_for_address_sync(
+            address,
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &error);
+        g_free(address);
+    }
+    if (!connection_) {
+        std::fprintf(stderr, "notify icon: no session bus: %s\n", error ? error->message : "unknown error");
+        if (error)
+            g_error_free(error);
+        return false;
+    }
+    g_dbus_connection_set_exit_on_close(connection_, FALSE);
+    g_bus_watch_name_on_connection(connection_, "org.kde.StatusNotifierWatcher", G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                   &NotifyIconHost::OnWatcherAppeared, &NotifyIconHost::OnWatcherVanished, this,
+                                   nullptr);
+    return true;
+}
+
+void NotifyIconHost::OnWatcherAppeared(GDBusConnection*, const char*, const char*, gpointer self)
+{
+    // A tray host that starts (or restarts) after the icons were added learns of all of them.
+    auto* host = static_cast<NotifyIconHost*>(self);
+    host->watcherPresent_ = true;
+    for (auto& [key, entry] : host->items_)
+        entry.item->RegisterWithWatcher();
+}
+
+void NotifyIconHost::OnWatcherVanished(GDBusConnection*, const char*, gpointer self)
+{
+    static_cast<NotifyIconHost*>(self)->watcherPresent_ = false;
+}
+
+void NotifyIconHost::Apply(const Change& change, UINT& callbackMessage, NotifyIconLook& look)
+{
+    if (change.flags & NIF_MESSAGE)
+        callbackMessage = change.callbackMessage;
+    if (change.flags & NIF_TIP)
+        look.tip = change.tip;
+    if (change.flags & NIF_ICON) {
+        look.iconWidth = change.iconWidth;
+        look.iconHeight = change.iconHeight;
+        look.iconArgb = change.iconArgb;
+    }
+}
+
+bool NotifyIconHost::Add(HWND hwnd, UINT id, const Change& change)
+{
+    return Run([&]() {
+        if (!Connect() || items_.count({hwnd, id}))
+            return false;
+        UINT callbackMessage = 0;
+        NotifyIconLook look;
+        Apply(change, callbackMessage, look);
+        std::string busName = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" +
+                              std::to_string(nextItemNumber_++);
+        auto item = std::make_unique<StatusNotifierItem>(
+            connection_, busName, std::move(look),
+            [this, hwnd, id](UINT down, UINT up, int x, int y) { Click(hwnd, id, down, up, x, y); });
+        std::string error;
+        if (!item->Export(error)) {
+            std::fprintf(stderr, "notify icon: %s\n", error.c_str());
+            return false;
+        }
+        if (watcherPresent_)
+            item->RegisterWithWatcher();
+        items_[{hwnd, id}] = Entry{callbackMessage, std::move(item)};
+        return true;
+    });
+}
+
+bool NotifyIconHost::Modify(HWND hwnd, UINT id, const Change& change)
+{
+    return Run([&]() {
+        auto it = items_.find({hwnd, id});
+        if (it == items_.end())
+            return false;
+        NotifyIconLook look = it->second.item->Look();
+        Apply(change, it->second.callbackMessage, look);
+        it->second.item->Update(std::move(look));
+        return true;
+    });
+}
+
+bool NotifyIconHost::Delete(HWND hwnd, UINT id)
+{
+    return Run([&]() { return items_.erase({hwnd, id}) == 1; });
+}
+
+void NotifyIconHost::Click(HWND hwnd, UINT id, UINT downMessage, UINT upMessage, int x, int y)
+{
+    auto it = items_.find({hwnd, id});
+    if (it == items_.end() || it->second.callbackMessage == 0)
+        return;
+    // The owner reads the cursor position to place its menu, as it would after a real click.
+    SetCursorPos(x, y);
+    UINT message = it->second.callbackMessage;
+    PostMessageW(hwnd, message, id, downMessage);
+    PostMessageW(hwnd, message, id, upMessage);
+}

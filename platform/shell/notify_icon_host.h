@@ -1,0 +1,58 @@
+// The process's tray icons: a private session-bus connection and a thread of its own that
+// answers the tray host, so that clicks arrive whatever loop the UI thread is running.
+#pragma once
+
+#include <gio/gio.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include "platform/shell/notify_icon_item.h"
+
+class NotifyIconHost {
+public:
+    static NotifyIconHost& Instance();
+
+    // What a call gives: flags (NIF_MESSAGE, NIF_TIP, NIF_ICON) say which parts count.
+    struct Change {
+        UINT flags = 0;
+        UINT callbackMessage = 0;
+        std::string tip;
+        int iconWidth = 0;
+        int iconHeight = 0;
+        std::vector<unsigned char> iconArgb;
+    };
+
+    bool Add(HWND hwnd, UINT id, const Change& change);
+    // Parts whose flag is missing stay as they are.
+    bool Modify(HWND hwnd, UINT id, const Change& change);
+    bool Delete(HWND hwnd, UINT id);
+
+private:
+    NotifyIconHost();
+    // Runs work on the tray thread and waits for its answer.
+    bool Run(std::function<bool()> work);
+    bool Connect();
+    void Click(HWND hwnd, UINT id, UINT downMessage, UINT upMessage, int x, int y);
+    static void OnWatcherAppeared(GDBusConnection*, const char*, const char*, gpointer self);
+    static void OnWatcherVanished(GDBusConnection*, const char*, gpointer self);
+
+    static void Apply(const Change& change, UINT& callbackMessage, NotifyIconLook& look);
+
+    struct Entry {
+        UINT callbackMessage = 0;
+        std::unique_ptr<StatusNotifierItem> item;
+    };
+
+    GMainContext* context_;
+    GMainLoop* loop_;
+    std::thread thread_;
+    // Everything below is touched on the tray thread only.
+    GDBusConnection* connection_ = nullptr;
+    bool watcherPresent_ = false;
+    unsigned nextItemNumber_ = 1;
+    std::map<std::pair<HWND, UINT>, Entry> items_;
+};

@@ -1,0 +1,179 @@
+#include "platform/shell/notify_icon_item.h"
+
+#include <utility>
+
+namespace {
+
+constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
+constexpr const char* kWatcherName = "org.kde.StatusNotifierWatcher";
+constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
+
+constexpr UINT kLeftDown = 0x0201, kLeftUp = 0x0202, kRightDown = 0x0204, kRightUp = 0x0205;
+constexpr UINT kMiddleDown = 0x0207, kMiddleUp = 0x0208;
+
+constexpr const char* kIntrospection =
+    "<node><interface name='org.kde.StatusNotifierItem'>"
+    "<property name='Category' type='s' access='read'/>"
+    "<property name='Id' type='s' access='read'/>"
+    "<property name='Title' type='s' access='read'/>"
+    "<property name='Status' type='s' access='read'/>"
+    "<property name='WindowId' type='i' access='read'/>"
+    "<property name='IconName' type='s' access='read'/>"
+    "<property name='IconPixmap' type='a(iiay)' access='read'/>"
+    "<property name='ToolTip' type='(sa(iiay)ss)' access='read'/>"
+    "<property name='ItemIsMenu' type='b' access='read'/>"
+    "<method name='ContextMenu'><arg name='x' type='i' direction='in'/><arg name='y' type='i' direction='in'/></method>"
+    "<method name='Activate'><arg name='x' type='i' direction='in'/><arg name='y' type='i' direction='in'/></method>"
+    "<method name='SecondaryActivate'><arg name='x' type='i' direction='in'/><arg name='y' type='i' direction='in'/></method>"
+    "<method name='Scroll'><arg name='delta' type='i' direction='in'/><arg name='orientation' type='s' direction='in'/></method>"
+    "<signal name='NewTitle'/><signal name='NewIcon'/><signal name='NewToolTip'/>"
+    "<signal name='NewStatus'><arg name='status' type='s'/></signal>"
+    "</interface></node>";
+
+GDBusInterfaceInfo* ItemInterfaceInfo()
+{
+    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+    return node->interfaces[0];
+}
+
+} // namespace
+
+StatusNotifierItem::StatusNotifierItem(GDBusConnection* connection, std::string busName, NotifyIconLook look,
+                                       ClickHandler onClick)
+    : connection_(G_DBUS_CONNECTION(g_object_ref(connection))), busName_(std::move(busName)), look_(std::move(look)),
+      onClick_(std::move(onClick))
+{
+}
+
+StatusNotifierItem::~StatusNotifierItem()
+{
+    if (registration_)
+        g_dbus_connection_unregister_object(connection_, registration_);
+    if (ownsName_) {
+        // Releasing the name is what tells the tray host that the item is gone.
+        GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "ReleaseName",
+                                                      g_variant_new("(s)", busName_.c_str()), nullptr,
+                                                      G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+        if (reply)
+            g_variant_unref(reply);
+    }
+    g_object_unref(connection_);
+}
+
+bool StatusNotifierItem::Export(std::string& error)
+{
+    GError* gerror = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "RequestName",
+                                                  g_variant_new("(su)", busName_.c_str(), 4u /* do not queue */),
+                                                  G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &gerror);
+    if (!reply) {
+        error = std::string("cannot take the bus name ") + busName_ + ": " + gerror->message;
+        g_error_free(gerror);
+        return false;
+    }
+    guint32 result = 0;
+    g_variant_get(reply, "(u)", &result);
+    g_variant_unref(reply);
+    if (result != 1 /* primary owner */) {
+        error = "the bus name " + busName_ + " is taken";
+        return false;
+    }
+    ownsName_ = true;
+
+    static const GDBusInterfaceVTable vtable = {&StatusNotifierItem::OnMethodCall, &StatusNotifierItem::OnGetProperty,
+                                                nullptr, {}};
+    registration_ = g_dbus_connection_register_object(connection_, kObjectPath, ItemInterfaceInfo(), &vtable, this,
+                                                      nullptr, &gerror);
+    if (!registration_) {
+        error = std::string("cannot export the tray item: ") + gerror->message;
+        g_error_free(gerror);
+        return false;
+    }
+    return true;
+}
+
+void StatusNotifierItem::RegisterWithWatcher()
+{
+    // Asynchronous: a tray host that is slow to answer must not hold up the caller.
+    g_dbus_connection_call(connection_, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
+                           g_variant_new("(s)", busName_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000,
+                           nullptr, nullptr, nullptr);
+}
+
+void StatusNotifierItem::Update(NotifyIconLook look)
+{
+    bool tipChanged = look.tip != look_.tip;
+    bool iconChanged = look.iconArgb != look_.iconArgb || look.iconWidth != look_.iconWidth;
+    look_ = std::move(look);
+    if (tipChanged) {
+        EmitSignal("NewTitle", nullptr);
+        EmitSignal("NewToolTip", nullptr);
+    }
+    if (iconChanged)
+        EmitSignal("NewIcon", nullptr);
+}
+
+void StatusNotifierItem::EmitSignal(const char* name, GVariant* parameters)
+{
+    g_dbus_connection_emit_signal(connection_, nullptr, kObjectPath, kItemInterface, name, parameters, nullptr);
+}
+
+void StatusNotifierItem::OnMethodCall(GDBusConnection*, const char*, const char*, const char*, const char* method,
+                                      GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self)
+{
+    auto* item = static_cast<StatusNotifierItem*>(self);
+    std::string name = method;
+    if (name == "Scroll") {
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+        return;
+    }
+    gint32 x = 0, y = 0;
+    g_variant_get(parameters, "(ii)", &x, &y);
+    if (name == "Activate")
+        item->onClick_(kLeftDown, kLeftUp, x, y);
+    else if (name == "ContextMenu")
+        item->onClick_(kRightDown, kRightUp, x, y);
+    else if (name == "SecondaryActivate")
+        item->onClick_(kMiddleDown, kMiddleUp, x, y);
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+}
+
+GVariant* StatusNotifierItem::IconPixmap() const
+{
+    GVariantBuilder pixmaps;
+    g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
+    if (!look_.iconArgb.empty()) {
+        GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, look_.iconArgb.data(), look_.iconArgb.size(), 1);
+        g_variant_builder_add(&pixmaps, "(ii@ay)", look_.iconWidth, look_.iconHeight, bytes);
+    }
+    return g_variant_builder_end(&pixmaps);
+}
+
+GVariant* StatusNotifierItem::OnGetProperty(GDBusConnection*, const char*, const char*, const char*,
+                                            const char* property, GError** error, gpointer self)
+{
+    auto* item = static_cast<StatusNotifierItem*>(self);
+    std::string name = property;
+    if (name == "Category")
+        return g_variant_new_string("ApplicationStatus");
+    if (name == "Id")
+        return g_variant_new_string(g_get_prgname() ? g_get_prgname() : "morvane");
+    if (name == "Title")
+        return g_variant_new_string(item->look_.tip.c_str());
+    if (name == "Status")
+        return g_variant_new_string("Active");
+    if (name == "WindowId")
+        return g_variant_new_int32(0);
+    if (name == "IconName")
+        return g_variant_new_string(item->look_.iconArgb.empty() ? "application-x-executable" : "");
+    if (name == "IconPixmap")
+        return item->IconPixmap();
+    if (name == "ToolTip")
+        return g_variant_new("(s@a(iiay)ss)", "", item->IconPixmap(), item->look_.tip.c_str(), "");
+    if (name == "ItemIsMenu")
+        return g_variant_new_boolean(FALSE);
+    g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", property);
+    return nullptr;
+}

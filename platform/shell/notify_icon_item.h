@@ -1,0 +1,57 @@
+// One tray icon as a StatusNotifierItem exported on the session bus.
+#pragma once
+
+#include <gio/gio.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/wintypes.h"
+
+// What the item shows. The picture is ARGB32 in network byte order, as the protocol wants.
+struct NotifyIconLook {
+    std::string tip;
+    int iconWidth = 0;
+    int iconHeight = 0;
+    std::vector<unsigned char> iconArgb;
+};
+
+class StatusNotifierItem {
+public:
+    // A click of the tray host: the mouse messages to report and the screen point.
+    using ClickHandler = std::function<void(UINT downMessage, UINT upMessage, int x, int y)>;
+
+    StatusNotifierItem(GDBusConnection* connection, std::string busName, NotifyIconLook look, ClickHandler onClick);
+    ~StatusNotifierItem();
+    StatusNotifierItem(const StatusNotifierItem&) = delete;
+    StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
+
+    // Takes the bus name and exports the object. Must run on the thread whose thread-default
+    // main context will dispatch the host's calls.
+    bool Export(std::string& error);
+    // Tells the tray host (if one runs) that the item exists.
+    void RegisterWithWatcher();
+    // New tip and picture; the host is told by the protocol's change signals.
+    void Update(NotifyIconLook look);
+
+    const NotifyIconLook& Look() const { return look_; }
+    const std::string& BusName() const { return busName_; }
+    static constexpr const char* kObjectPath = "/StatusNotifierItem";
+
+private:
+    static void OnMethodCall(GDBusConnection*, const char* sender, const char* path, const char* interface,
+                             const char* method, GVariant* parameters, GDBusMethodInvocation* invocation,
+                             gpointer self);
+    static GVariant* OnGetProperty(GDBusConnection*, const char* sender, const char* path, const char* interface,
+                                   const char* property, GError** error, gpointer self);
+    GVariant* IconPixmap() const;
+    void EmitSignal(const char* name, GVariant* parameters);
+
+    GDBusConnection* connection_;
+    std::string busName_;
+    NotifyIconLook look_;
+    ClickHandler onClick_;
+    guint registration_ = 0;
+    bool ownsName_ = false;
+};
