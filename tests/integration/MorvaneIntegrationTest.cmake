@@ -1,0 +1,25 @@
+# Integration tests: each runs under tests/integration/run_integration.sh, which gives it a
+# private X server, a private session bus, the demo site on a free port and a throw-away HOME.
+set(MORVANE_INTEGRATION_DRIVER ${PROJECT_SOURCE_DIR}/tests/integration/run_integration.sh)
+
+# morvane_integration_test(NAME COMMAND command args... [SCREEN WxHxD])
+function(morvane_integration_test name)
+  cmake_parse_arguments(T "" "SCREEN" "COMMAND" ${ARGN})
+  set(screen_args)
+  if(T_SCREEN)
+    set(screen_args --screen ${T_SCREEN})
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${MORVANE_INTEGRATION_DRIVER} --demo-site $<TARGET_FILE:demo_site> ${screen_args} -- ${T_COMMAND})
+  set_tests_properties(${name} PROPERTIES LABELS integration TIMEOUT 300
+                       ENVIRONMENT "MORVANE_TEST=1;MORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# morvane_integration_gtest(TARGET SUITES suite...): one integration test per GoogleTest suite
+# of a test program, each in its own world.
+function(morvane_integration_gtest target)
+  cmake_parse_arguments(T "" "" "SUITES" ${ARGN})
+  foreach(suite IN LISTS T_SUITES)
+    morvane_integration_test(${target}.${suite} COMMAND $<TARGET_FILE:${target}> --gtest_filter=${suite}.*)
+  endforeach()
+endfunction()

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Runs one integration test in a world of its own, so that tests can run in parallel and never
+# touch the user's files:
+#   - a throw-away HOME with its own XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and
+#     XDG_RUNTIME_DIR, removed afterwards;
+#   - a private X server (Xvfb on a display number it picks itself);
+#   - a private D-Bus session bus (dbus-run-session);
+#   - the demo platform site on a free port of 127.0.0.1, announced to the test as
+#     DEMO_SITE_URL (http://127.0.0.1:PORT) and DEMO_SITE_PORT.
+# Everything started here is stopped when the test ends, whatever its outcome.
+#
+# usage: run_integration.sh [--demo-site PATH] [--screen WxHxD] [--keep] -- COMMAND [ARGS...]
+set -euo pipefail
+
+demo_site=""
+screen="1920x1080x24"
+keep=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --demo-site) demo_site="$2"; shift 2 ;;
+    --screen) screen="$2"; shift 2 ;;
+    --keep) keep=1; shift ;;
+    --) shift; break ;;
+    *) break ;;
+  esac
+done
+if [ $# -eq 0 ]; then
+  echo "run_integration.sh: no command given" >&2
+  exit 2
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/morvane-it.XXXXXX")"
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  if [ "$keep" -eq 1 ]; then
+    echo "run_integration.sh: kept $work" >&2
+  else
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+export HOME="$work/home"
+export XDG_DATA_HOME="$HOME/.local/share"
+export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_CACHE_HOME="$HOME/.cache"
+export XDG_RUNTIME_DIR="$work/runtime"
+export MORVANE_TEST_WORK="$work"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$HOME/Desktop" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
+
+# Xvfb writes the display number it chose to the descriptor given with -displayfd, which
+# avoids the race of two runs guessing the same free number.
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+display=""
+if ! read -r -t 30 display <"$work/displayfd" || [ -z "$display" ]; then
+  echo "run_integration.sh: Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2 || true
+  exit 1
+fi
+export DISPLAY=":$display"
+export GDK_BACKEND=x11
+
+if [ -n "$demo_site" ]; then
+  mkfifo "$work/site.out"
+  "$demo_site" --port 0 --hang-seconds 60 --lifetime 900 >"$work/site.out" 2>"$work/site.log" &
+  pids+=($!)
+  line=""
+  if ! read -r -t 30 line <"$work/site.out" || [[ "$line" != LISTENING* ]]; then
+    echo "run_integration.sh: the demo site did not start:" >&2
+    cat "$work/site.log" >&2 || true
+    exit 1
+  fi
+  # Keep draining the site's stdout so that it never blocks on a full pipe.
+  cat "$work/site.out" >/dev/null &
+  pids+=($!)
+  export DEMO_SITE_PORT="${line##*:}"
+  export DEMO_SITE_URL="http://127.0.0.1:$DEMO_SITE_PORT"
+fi
+
+status=0
+dbus-run-session -- "$@" || status=$?
+if [ "$status" -ne 0 ] && [ -n "$demo_site" ]; then
+  echo "---- demo site log (last lines) ----" >&2
+  tail -n 40 "$work/site.log" >&2 || true
+fi
+exit "$status"
