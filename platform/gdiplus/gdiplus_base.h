@@ -10,13 +10,13 @@ typedef struct _cairo cairo_t;
 namespace Gdiplus {
 
 struct GdiplusStartupInput {
-    GdiplusStartupInput(UINT32 version = 1, void* debugEventCallback = nullptr, BOOL suppressBackgroundThread = FALSE,
+    GdiplusStartupInput(UINT version = 1, void* debugEventCallback = nullptr, BOOL suppressBackgroundThread = FALSE,
                         BOOL suppressExternalCodecs = FALSE)
         : GdiplusVersion(version), DebugEventCallback(debugEventCallback),
           SuppressBackgroundThread(suppressBackgroundThread), SuppressExternalCodecs(suppressExternalCodecs)
     {
     }
-    UINT32 GdiplusVersion;
+    UINT GdiplusVersion;
     void* DebugEventCallback;
     BOOL SuppressBackgroundThread;
     BOOL SuppressExternalCodecs;
