@@ -3,8 +3,8 @@
 // is linked into the executable's section ".morvane_rsrc"; it is mapped with the program, so
 // resource bytes are served in place and stay valid for the life of the process.
 //
-// Module handles: null and ExecutableModuleHandle() both mean the running executable; there are
-// no other modules with resources.
+// Module handles: null and GetModuleHandleW(nullptr) both mean the running executable; there are
+// no other modules (any other handle: ERROR_RESOURCE_DATA_NOT_FOUND).
 //
 // Formats that callers read directly from LockResource:
 //   PNG, ZIP and other custom types  the file bytes as they were given to the compiler
@@ -28,15 +28,9 @@
 #define RT_GROUP_ICON MAKEINTRESOURCEW(14)
 #define RT_VERSION MAKEINTRESOURCEW(16)
 
-#ifndef ERROR_RESOURCE_DATA_NOT_FOUND
 #define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
 #define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
-#endif
-
-// The handle of the running executable (the address of its ELF header, as a Windows module
-// handle is the address of its image).
-HMODULE ExecutableModuleHandle();
 
 // `name` and `type` are integer ids (MAKEINTRESOURCEW) or names; names compare without regard
 // to case, and "#123" means the id 123. Null when missing (GetLastError: 1812/1813/1814).

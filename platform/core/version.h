@@ -9,6 +9,10 @@
 
 #include "platform/core/wintypes.h"
 
+// Same values as in resource.h (identical redefinitions are allowed).
+#define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
+#define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
+
 #define VS_FFI_SIGNATURE 0xFEEF04BDu
 #define VS_FFI_STRUCVERSION 0x00010000u
 #define VOS_NT_WINDOWS32 0x00040004u

@@ -1,0 +1,75 @@
+// The resource compiler refuses broken scripts with the line at fault, instead of building an
+// executable with missing or wrong resources.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+class Rescomp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/rescomp_test_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Compiles `script`; returns the exit status and leaves the diagnostics in `messages`.
+    int Compile(const std::string& script, const std::string& settings = "")
+    {
+        std::ofstream(dir + "/test.res.txt", std::ios::binary) << script;
+        const std::string command = std::string(RESCOMP_PATH) + " " + dir + "/test.res.txt -o " + dir +
+                                    "/out.rsrc " + settings + " 2>" + dir + "/messages";
+        const int status = std::system(command.c_str());
+        std::ifstream in(dir + "/messages");
+        std::stringstream text;
+        text << in.rdbuf();
+        messages = text.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string dir;
+    std::string messages;
+};
+
+}  // namespace
+
+TEST_F(Rescomp, BrokenScriptsNameTheLine)
+{
+    const struct {
+        const char* script;
+        const char* message;
+    } table[] = {
+        {"STRINGTABLE\n  1 \"${NO_SUCH_SETTING}\"\nEND\n", "test.res.txt:2: unknown build setting ${NO_SUCH_SETTING}"},
+        {"MENU 151\n  POPUP \"x\"\n    MENUITEM 1 \"a\"\n  END\n", "test.res.txt:1: block has no END"},
+        {"STRINGTABLE\n  1 \"a\"\n  1 \"b\"\nEND\n", "test.res.txt:3: string 1 is defined twice"},
+        {"STRINGTABLE\n  1 \"\xff\"\nEND\n", "test.res.txt:2: text is not valid UTF-8"},
+        {"DIALOG 5 0 0 10 10\n  STYLE WS_NOPE\nEND\n", "test.res.txt:2: unknown flag WS_NOPE"},
+        {"DATA PNG 7 \"missing.png\"\n", "test.res.txt:1: cannot read"},
+        {"DATA PNG 7 \"test.res.txt\"\nDATA png 7 \"test.res.txt\"\n", "test.res.txt:2: resource defined twice"},
+        {"ICON 1 \"test.res.txt\"\n", "test.res.txt:1: not an icon file"},
+        {"VERSIONINFO\n  FILEVERSION 1.2.3.4.5\nEND\n", "test.res.txt:2: a version is up to four numbers"},
+        {"FROB 1\n", "test.res.txt:1: unknown statement FROB"},
+    };
+    for (const auto& row : table) {
+        EXPECT_EQ(Compile(row.script), 1) << row.script;
+        EXPECT_NE(messages.find(row.message), std::string::npos) << messages;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/out.rsrc")) << row.script;
+    }
+}
+
+TEST_F(Rescomp, BuildSettingsAreSubstituted)
+{
+    EXPECT_EQ(Compile("STRINGTABLE\n  1 \"${HOST}/x\"\nEND\n", "-D HOST=http://127.0.0.1:1"), 0) << messages;
+    std::ifstream in(dir + "/out.rsrc", std::ios::binary);
+    std::string blob((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The text is stored as UTF-32LE: look for "127" in that form.
+    EXPECT_NE(blob.find(std::string("1\0\0\0" "2\0\0\0" "7\0\0\0", 12)), std::string::npos);
+}
