@@ -97,12 +97,10 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
         return INVALID_HANDLE_VALUE;
     }
     const size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
     const std::string spec = slash == std::string::npos ? path : path.substr(slash + 1);
-    while (dir.size() > 1 && dir.back() == '/')
-        dir.pop_back();
-    if (dir.empty())
-        dir = "/";
+    std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    const size_t keep = dir.find_last_not_of('/');
+    dir = keep == std::string::npos ? std::string(1, '/') : dir.substr(0, keep + 1);
     if (spec.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
