@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the demo platform site on 127.0.0.1:18080 and runs
+# the client (build/app/Roviza_Mx) against it.
+#
+#   ./run-client.sh               run the client; the demo site plays the Zelqo platform
+#   ./run-client.sh --real-home   use your own HOME (the client installs itself there: desktop
+#                                 and start-menu entries, its folders under ~/.local/share)
+#   ./run-client.sh --headless    run under a private X server even when a display exists
+#   ./run-client.sh --seconds N   how long a headless run lasts (default 60)
+#
+# By default the client gets a throw-away HOME (build/run-client/home, emptied at each start),
+# so a try-out leaves nothing in your own folders.
+#
+# With a display you log in yourself: user "demo", password "demo" (or what DEMO_SITE_PASSWORD
+# says when you set it). Without a display (or with --headless) the client runs under Xvfb
+# with a private session bus, the demo site logs the demo account in by itself, and
+# screenshots of the whole screen are saved in screenshots/ every few seconds; the script
+# then stops the client and lists what it saved. The screenshots show whatever was on the
+# screen at that moment; look at them.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="${BUILD_DIR:-$root/build}"
+real_home=0
+headless=0
+seconds=60
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --real-home) real_home=1; shift ;;
+    --headless) headless=1; shift ;;
+    --seconds) seconds="$2"; shift 2 ;;
+    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+    *) echo "run-client.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+[ -n "${DISPLAY:-}" ] || headless=1
+
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+
+client="$build/app/Roviza_Mx"
+site="$build/tools/demo_site/demo_site"
+if [ ! -x "$client" ]; then
+  echo "run-client.sh: the client executable $client was not built; nothing to run." >&2
+  exit 1
+fi
+
+run="$build/run-client"
+mkdir -p "$run"
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+if [ "$real_home" -eq 0 ]; then
+  rm -rf "$run/home"
+  export HOME="$run/home"
+  export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
+  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$HOME/Desktop"
+  echo "run-client.sh: throw-away HOME $HOME"
+fi
+
+if [ "$headless" -eq 1 ]; then
+  rm -f "$run/displayfd"
+  mkfifo "$run/displayfd"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$run/displayfd" >"$run/xvfb.log" 2>&1 &
+  pids+=($!)
+  read -r -t 30 display <"$run/displayfd" || { echo "run-client.sh: Xvfb did not start" >&2; cat "$run/xvfb.log" >&2; exit 1; }
+  export DISPLAY=":$display"
+  unset WAYLAND_DISPLAY
+  echo "run-client.sh: private X server on $DISPLAY"
+fi
+
+# The client's platform host is a build setting whose default is this port.
+site_args=(--port 18080)
+[ "$headless" -eq 1 ] && site_args+=(--autologin)
+"$site" "${site_args[@]}" >"$run/site.out" 2>"$run/site.log" &
+pids+=($!)
+for _ in $(seq 50); do
+  grep -q LISTENING "$run/site.out" 2>/dev/null && break
+  kill -0 "${pids[-1]}" 2>/dev/null || break
+  sleep 0.1
+done
+if ! grep -q LISTENING "$run/site.out" 2>/dev/null; then
+  echo "run-client.sh: the demo site could not start on 127.0.0.1:18080:" >&2
+  cat "$run/site.log" >&2
+  exit 1
+fi
+echo "run-client.sh: demo platform site on http://127.0.0.1:18080 (log: $run/site.log)"
+
+if [ "$headless" -eq 0 ]; then
+  echo "run-client.sh: log in as user \"demo\" (password \"demo\" unless DEMO_SITE_PASSWORD says otherwise)"
+  status=0
+  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    dbus-run-session -- "$client" || status=$?
+  else
+    "$client" || status=$?
+  fi
+  echo "run-client.sh: the client ended with status $status"
+  exit "$status"
+fi
+
+shots="$root/screenshots"
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+echo "run-client.sh: running the client for $seconds s; the demo site logs in by itself after a few seconds"
+dbus-run-session -- "$client" >"$run/client.log" 2>&1 &
+client_pid=$!
+pids+=("$client_pid")
+start=$(date +%s)
+n=0
+while kill -0 "$client_pid" 2>/dev/null && [ $(( $(date +%s) - start )) -lt "$seconds" ]; do
+  sleep 4
+  n=$((n + 1))
+  shot="$shots/$(printf '%02d' "$n")-after-$(( $(date +%s) - start ))s.png"
+  import -window root "$shot" 2>/dev/null && echo "  saved $shot" || true
+done
+if kill -0 "$client_pid" 2>/dev/null; then
+  echo "run-client.sh: stopping the client after $seconds s"
+  kill "$client_pid" 2>/dev/null || true
+  status=0
+else
+  status=0
+  wait "$client_pid" || status=$?
+  echo "run-client.sh: the client ended by itself with status $status (log: $run/client.log)"
+fi
+echo "run-client.sh: what the demo site saw:"
+grep -E 'login|play.php|pc_game_morvane' "$run/site.log" | sed 's/^/  /' || echo "  (no login traffic)"
+echo "run-client.sh: screenshots in $shots"
+exit "$status"

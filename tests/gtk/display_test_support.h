@@ -1,0 +1,48 @@
+// What the tests of real windows share: the GTK backend on the test's private X server,
+// a window class whose windows record their messages and paint one colour per quarter,
+// a message pump with a deadline, and the X tools a user would drive the screen with.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/user/winuser.h"
+
+namespace display_test {
+
+struct Received {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Starts the GTK backend once (fails the test when there is no display) and registers the
+// recording window class.
+void StartBackend();
+
+// A visible popup window of the recording class. `quarters` are the colours of its top-left,
+// top-right, bottom-left and bottom-right quarters.
+HWND CreateTestWindow(const RECT& rect, const COLORREF (&quarters)[4], DWORD exStyle = 0);
+
+// Every message the recording windows received since the last call.
+std::vector<Received> TakeReceived();
+
+// Runs the thread's messages and the backend until `done` answers true or `timeoutMs` passed.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// Runs messages for a while, so that windows get painted and shown.
+void PumpFor(int milliseconds);
+
+// Runs a command (xdotool, import); returns its exit status.
+int Run(const std::string& command);
+
+// The X window id that shows a top-level HWND.
+unsigned long XidOf(HWND hwnd);
+
+// Pixels of a screen rectangle as an X screenshot (`import -window root`) sees them,
+// as 0xRRGGBB, row by row.
+std::vector<std::uint32_t> Screenshot(const RECT& rect);
+
+} // namespace display_test

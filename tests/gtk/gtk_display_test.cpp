@@ -1,0 +1,240 @@
+// Real windows on an X server (the harness's private Xvfb), driven the way a user drives them:
+// keys and clicks with xdotool, pictures with an X screenshot.
+#include <gtest/gtest.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "display_test_support.h"
+#include "platform/backend/gtk/gtk_backend.h"
+#include "platform/user/winuser.h"
+
+using namespace display_test;
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255);
+constexpr COLORREF kGrey = RGB(0x80, 0x80, 0x80), kGold = RGB(0xCB, 0xAE, 0x5B);
+
+class Display : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartBackend();
+        TakeReceived();
+    }
+    void TearDown() override
+    {
+        for (HWND hwnd : windows_)
+            DestroyWindow(hwnd);
+        PumpFor(50);
+    }
+    HWND Window(const RECT& rect, const COLORREF (&quarters)[4], DWORD exStyle = 0)
+    {
+        HWND hwnd = CreateTestWindow(rect, quarters, exStyle);
+        windows_.push_back(hwnd);
+        return hwnd;
+    }
+    static bool Got(HWND hwnd, UINT message, WPARAM wParam, std::vector<Received>& seen)
+    {
+        auto more = TakeReceived();
+        seen.insert(seen.end(), more.begin(), more.end());
+        return std::any_of(seen.begin(), seen.end(), [&](const Received& r) {
+            return r.hwnd == hwnd && r.message == message && (wParam == WPARAM(-1) || r.wParam == wParam);
+        });
+    }
+    std::vector<HWND> windows_;
+};
+
+using HotKey = Display;
+
+TEST_F(HotKey, KeyPressedAnywhereReachesTheRegisteredWindow)
+{
+    const COLORREF colours[4] = {kGrey, kGrey, kGrey, kGrey};
+    HWND hwnd = Window({100, 100, 300, 200}, colours);
+    ASSERT_TRUE(RegisterHotKey(hwnd, 1, 0, VK_F5));
+    PumpFor(200);
+
+    std::vector<Received> seen;
+    ASSERT_EQ(Run("xdotool key F5"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Got(hwnd, WM_HOTKEY, 1, seen); }));
+
+    // Caps Lock does not change the key.
+    seen.clear();
+    ASSERT_EQ(Run("xdotool key Caps_Lock F5 Caps_Lock"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Got(hwnd, WM_HOTKEY, 1, seen); }));
+
+    // Released, the key is nobody's: pressing it again brings nothing.
+    ASSERT_TRUE(UnregisterHotKey(hwnd, 1));
+    seen.clear();
+    ASSERT_EQ(Run("xdotool key F5"), 0);
+    PumpFor(300);
+    EXPECT_FALSE(Got(hwnd, WM_HOTKEY, WPARAM(-1), seen));
+}
+
+TEST_F(HotKey, KeyHeldByAnotherRegistrationCannotBeTaken)
+{
+    const COLORREF colours[4] = {kGrey, kGrey, kGrey, kGrey};
+    HWND first = Window({100, 100, 200, 200}, colours);
+    HWND second = Window({300, 100, 400, 200}, colours);
+    ASSERT_TRUE(RegisterHotKey(first, 2, 0, VK_F10));
+    EXPECT_FALSE(RegisterHotKey(second, 2, 0, VK_F10));
+    // With a modifier it is another key.
+    EXPECT_TRUE(RegisterHotKey(second, 3, MOD_CONTROL, VK_F10));
+
+    std::vector<Received> seen;
+    ASSERT_EQ(Run("xdotool key ctrl+F10"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Got(second, WM_HOTKEY, 3, seen); }));
+    EXPECT_FALSE(Got(first, WM_HOTKEY, WPARAM(-1), seen));
+    UnregisterHotKey(first, 2);
+    UnregisterHotKey(second, 3);
+}
+
+using LayeredWindow = Display;
+
+TEST_F(LayeredWindow, ClickOnAKeyedPixelGoesToTheWindowBelow)
+{
+    const COLORREF below[4] = {kBlue, kBlue, kBlue, kBlue};
+    // The upper window's left half is the key colour, its right half red.
+    const COLORREF above[4] = {kGreen, kRed, kGreen, kRed};
+    HWND lower = Window({200, 200, 600, 400}, below);
+    HWND upper = Window({200, 200, 600, 400}, above, WS_EX_LAYERED);
+    ASSERT_TRUE(SetLayeredWindowAttributes(upper, RGB(0, 255, 0), 255, LWA_COLORKEY));
+    InvalidateRect(upper, nullptr, TRUE);
+    PumpFor(400);
+
+    // What the screen shows: the lower window through the keyed half, red beside it.
+    auto pixels = Screenshot({250, 250, 251, 251});
+    ASSERT_EQ(pixels.size(), 1u);
+    EXPECT_EQ(pixels[0], 0x0000FFu);
+    pixels = Screenshot({550, 250, 551, 251});
+    ASSERT_EQ(pixels.size(), 1u);
+    EXPECT_EQ(pixels[0], 0xFF0000u);
+
+    std::vector<Received> seen;
+    ASSERT_EQ(Run("xdotool mousemove 250 250 click 1"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Got(lower, WM_LBUTTONDOWN, WPARAM(-1), seen); }));
+    EXPECT_FALSE(Got(upper, WM_LBUTTONDOWN, WPARAM(-1), seen));
+
+    seen.clear();
+    ASSERT_EQ(Run("xdotool mousemove 550 250 click 1"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Got(upper, WM_LBUTTONDOWN, WPARAM(-1), seen); }));
+    EXPECT_FALSE(Got(lower, WM_LBUTTONDOWN, WPARAM(-1), seen));
+}
+
+using Screen = Display;
+
+TEST_F(Screen, ShowsTheBackingSurfacePixelForPixel)
+{
+    const COLORREF colours[4] = {kRed, kGold, kWhite, kBlue};
+    const RECT rect{50, 60, 250, 160};
+    HWND hwnd = Window(rect, colours);
+    PumpFor(400);
+    ASSERT_TRUE(IsWindowVisible(hwnd));
+
+    auto pixels = Screenshot(rect);
+    ASSERT_EQ(pixels.size(), 200u * 100u);
+    const std::uint32_t expected[4] = {0xFF0000, 0xCBAE5B, 0xFFFFFF, 0x0000FF};
+    int wrong = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            int quarter = (y < 50 ? 0 : 2) + (x < 100 ? 0 : 1);
+            if (pixels[static_cast<std::size_t>(y) * 200 + x] != expected[quarter])
+                ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+using WindowState = Display;
+
+TEST_F(WindowState, PlacementReachesTheXWindowAndComesBack)
+{
+    const COLORREF colours[4] = {kGrey, kGrey, kGrey, kGrey};
+    HWND hwnd = Window({100, 100, 400, 300}, colours);
+    PumpFor(200);
+
+    ASSERT_TRUE(MoveWindow(hwnd, 120, 140, 320, 240, TRUE));
+    PumpFor(200);
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(dynamic_cast<GtkBackend*>(GetWindowBackend())->NativeWindowOf(hwnd)));
+    ASSERT_NE(surface, nullptr);
+    int x = 0, y = 0;
+    gdk_window_get_origin(surface, &x, &y);
+    EXPECT_EQ(x, 120);
+    EXPECT_EQ(y, 140);
+    EXPECT_EQ(gdk_window_get_width(surface), 320);
+    EXPECT_EQ(gdk_window_get_height(surface), 240);
+
+    // Moved by someone else (here xdotool, as a desktop would): the window manager learns it.
+    ASSERT_EQ(Run("xdotool windowmove " + std::to_string(XidOf(hwnd)) + " 333 222"), 0);
+    RECT rect{};
+    EXPECT_TRUE(PumpUntil([&] {
+        GetWindowRect(hwnd, &rect);
+        return rect.left == 333 && rect.top == 222;
+    }));
+    EXPECT_EQ(rect.right - rect.left, 320);
+
+    ShowWindow(hwnd, SW_MAXIMIZE);
+    PumpFor(200);
+    EXPECT_TRUE(IsZoomed(hwnd));
+    GetWindowRect(hwnd, &rect);
+    gdk_window_get_origin(surface, &x, &y);
+    EXPECT_EQ(x, rect.left);
+    EXPECT_EQ(y, rect.top);
+    EXPECT_EQ(gdk_window_get_width(surface), rect.right - rect.left);
+    EXPECT_EQ(gdk_window_get_height(surface), rect.bottom - rect.top);
+    EXPECT_EQ(rect.right - rect.left, GetSystemMetrics(SM_CXSCREEN));
+
+    ShowWindow(hwnd, SW_MINIMIZE);
+    PumpFor(200);
+    EXPECT_TRUE(IsIconic(hwnd));
+    EXPECT_FALSE(gdk_window_is_viewable(surface));
+
+    ShowWindow(hwnd, SW_RESTORE);
+    PumpFor(200);
+    EXPECT_FALSE(IsIconic(hwnd));
+    EXPECT_FALSE(IsZoomed(hwnd));
+    EXPECT_TRUE(gdk_window_is_viewable(surface));
+}
+
+TEST_F(WindowState, ScreenMetricsComeFromTheMonitor)
+{
+    // The harness's X server is 1920 x 1080 and runs no panel: no taskbar height.
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+    RECT area{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+    EXPECT_EQ(area.right - area.left, 1920);
+    EXPECT_EQ(area.bottom - area.top, 1080);
+}
+
+using PopupMenu = Display;
+
+TEST_F(PopupMenu, ReturnsTheChosenCommand)
+{
+    const COLORREF colours[4] = {kGrey, kGrey, kGrey, kGrey};
+    HWND hwnd = Window({100, 100, 400, 300}, colours);
+    PumpFor(200);
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 32775, L"隐藏/显示(F10)");
+    AppendMenuW(menu, MF_STRING, 32776, L"清理缓存");
+    AppendMenuW(menu, MF_STRING, 32777, L"退出");
+
+    // The menu runs modally on this thread; the "user" picks the second item meanwhile.
+    std::thread user([] { Run("sleep 1; xdotool key Down Down Return"); });
+    UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, 150, 150, 0, hwnd, nullptr));
+    user.join();
+    EXPECT_EQ(chosen, 32776u);
+
+    // Dismissed with Escape, it returns 0.
+    std::thread dismiss([] { Run("sleep 1; xdotool key Escape"); });
+    chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, hwnd, nullptr));
+    dismiss.join();
+    EXPECT_EQ(chosen, 0u);
+    DestroyMenu(menu);
+}
+
+} // namespace

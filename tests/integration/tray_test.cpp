@@ -1,0 +1,296 @@
+// The tray icon as a tray host sees it: this test plays the desktop's StatusNotifierWatcher on
+// the private session bus of the harness and drives the item as a panel would.
+#include <gtest/gtest.h>
+
+#include <gio/gio.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/shell/notify_icon.h"
+#include "platform/user/winuser.h"
+
+namespace {
+
+constexpr UINT kTrayMessage = WM_USER + 1;
+
+// A tray host on its own connection and thread, as a panel process would be.
+class TrayHost {
+public:
+    TrayHost()
+    {
+        context_ = g_main_context_new();
+        loop_ = g_main_loop_new(context_, FALSE);
+        char* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        connection_ = g_dbus_connection_new_for_address_sync(
+            address,
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        g_free(address);
+        thread_ = std::thread([this] {
+            g_main_context_push_thread_default(context_);
+            g_main_loop_run(loop_);
+        });
+    }
+    ~TrayHost()
+    {
+        g_main_loop_quit(loop_);
+        thread_.join();
+        g_object_unref(connection_);
+        g_main_loop_unref(loop_);
+        g_main_context_unref(context_);
+    }
+
+    bool Connected() const { return connection_ != nullptr; }
+
+    // Starts the watcher service: takes its well-known name and answers registrations.
+    bool StartWatcher()
+    {
+        std::promise<bool> done;
+        auto answer = done.get_future();
+        Invoke([&] {
+            static const char* xml =
+                "<node><interface name='org.kde.StatusNotifierWatcher'>"
+                "<method name='RegisterStatusNotifierItem'><arg name='service' type='s' direction='in'/></method>"
+                "</interface></node>";
+            GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml, nullptr);
+            static const GDBusInterfaceVTable vtable = {&TrayHost::OnCall, nullptr, nullptr, {}};
+            guint id = g_dbus_connection_register_object(connection_, "/StatusNotifierWatcher", node->interfaces[0],
+                                                         &vtable, this, nullptr, nullptr);
+            g_dbus_node_info_unref(node);
+            GVariant* reply = g_dbus_connection_call_sync(
+                connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+                g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 4u), G_VARIANT_TYPE("(u)"),
+                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+            guint32 result = 0;
+            if (reply) {
+                g_variant_get(reply, "(u)", &result);
+                g_variant_unref(reply);
+            }
+            done.set_value(id != 0 && result == 1);
+        });
+        return answer.get();
+    }
+
+    std::vector<std::string> Registered()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return registered_;
+    }
+
+    // Calls a method of the item as the panel does on a click.
+    bool Call(const std::string& service, const char* method, int x, int y)
+    {
+        GVariant* reply = g_dbus_connection_call_sync(connection_, service.c_str(), "/StatusNotifierItem",
+                                                      "org.kde.StatusNotifierItem", method, g_variant_new("(ii)", x, y),
+                                                      nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        if (reply)
+            g_variant_unref(reply);
+        return reply != nullptr;
+    }
+
+    // The title shown in the item's tooltip.
+    std::string ToolTipTitle(const std::string& service)
+    {
+        GVariant* reply = g_dbus_connection_call_sync(
+            connection_, service.c_str(), "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+            g_variant_new("(ss)", "org.kde.StatusNotifierItem", "ToolTip"), G_VARIANT_TYPE("(v)"),
+            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        if (!reply)
+            return "<no answer>";
+        GVariant* value = nullptr;
+        g_variant_get(reply, "(v)", &value);
+        const char* title = nullptr;
+        g_variant_get_child(value, 2, "&s", &title);
+        std::string result = title ? title : "";
+        g_variant_unref(value);
+        g_variant_unref(reply);
+        return result;
+    }
+
+    bool NameHasOwner(const std::string& name)
+    {
+        GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "NameHasOwner",
+                                                      g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"),
+                                                      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        gboolean owned = FALSE;
+        if (reply) {
+            g_variant_get(reply, "(b)", &owned);
+            g_variant_unref(reply);
+        }
+        return owned;
+    }
+
+private:
+    template <typename F> void Invoke(F&& work)
+    {
+        auto* call = new std::function<void()>(std::forward<F>(work));
+        g_main_context_invoke_full(
+            context_, G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            call, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    }
+
+    static void OnCall(GDBusConnection*, const char* sender, const char*, const char*, const char*,
+                       GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self)
+    {
+        auto* host = static_cast<TrayHost*>(self);
+        const char* service = nullptr;
+        g_variant_get(parameters, "(&s)", &service);
+        {
+            std::lock_guard<std::mutex> lock(host->mutex_);
+            // A service given as a path means "the sender's unique name".
+            host->registered_.push_back(service[0] == '/' ? std::string(sender) : std::string(service));
+        }
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+    }
+
+    GMainContext* context_;
+    GMainLoop* loop_;
+    GDBusConnection* connection_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<std::string> registered_;
+};
+
+struct Callback {
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<Callback> g_callbacks;
+
+LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kTrayMessage) {
+        g_callbacks.push_back({wParam, lParam});
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+template <typename Done> bool WaitFor(Done done, int timeoutMs = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+class Tray : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(host_.Connected()) << "no session bus: run under run_integration.sh";
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = OwnerProc;
+        wc.lpszClassName = L"TrayOwner";
+        RegisterClassExW(&wc);
+        owner_ = CreateWindowExW(0, L"TrayOwner", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(owner_, nullptr);
+        g_callbacks.clear();
+    }
+    void TearDown() override { DestroyWindow(owner_); }
+
+    NOTIFYICONDATAW Data(const wchar_t* tip)
+    {
+        NOTIFYICONDATAW data{};
+        data.cbSize = sizeof data;
+        data.hWnd = owner_;
+        data.uID = 0;
+        data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+        data.uCallbackMessage = kTrayMessage;
+        wcsncpy(data.szTip, tip, 127);
+        return data;
+    }
+
+    TrayHost host_;
+    HWND owner_ = nullptr;
+};
+
+TEST_F(Tray, ClicksOfTheTrayHostReachTheOwnerWindow)
+{
+    ASSERT_TRUE(host_.StartWatcher());
+    NOTIFYICONDATAW data = Data(L"《Morvane》微端");
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));
+    ASSERT_TRUE(WaitFor([&] { return !host_.Registered().empty(); }));
+    const std::string item = host_.Registered().front();
+    EXPECT_EQ(host_.ToolTipTitle(item), "《Morvane》微端");
+
+    // A left click: the owner hears the button going down (then up), with the icon's id.
+    ASSERT_TRUE(host_.Call(item, "Activate", 640, 20));
+    ASSERT_TRUE(WaitFor([] { return g_callbacks.size() >= 2; }));
+    EXPECT_EQ(g_callbacks[0].wParam, 0u);
+    EXPECT_EQ(g_callbacks[0].lParam, WM_LBUTTONDOWN);
+    EXPECT_EQ(g_callbacks[1].lParam, WM_LBUTTONUP);
+
+    // The context-menu request is a right click; the owner places its menu at the cursor.
+    g_callbacks.clear();
+    ASSERT_TRUE(host_.Call(item, "ContextMenu", 700, 30));
+    ASSERT_TRUE(WaitFor([] { return g_callbacks.size() >= 2; }));
+    EXPECT_EQ(g_callbacks[0].lParam, WM_RBUTTONDOWN);
+    EXPECT_EQ(g_callbacks[1].lParam, WM_RBUTTONUP);
+    POINT cursor{};
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    EXPECT_EQ(cursor.x, 700);
+    EXPECT_EQ(cursor.y, 30);
+
+    // A new tip shows; the other parts stay.
+    NOTIFYICONDATAW tipOnly = Data(L"new tip");
+    tipOnly.uFlags = NIF_TIP;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &tipOnly));
+    EXPECT_EQ(host_.ToolTipTitle(item), "new tip");
+    g_callbacks.clear();
+    ASSERT_TRUE(host_.Call(item, "Activate", 1, 1));
+    EXPECT_TRUE(WaitFor([] { return !g_callbacks.empty() && g_callbacks[0].lParam == WM_LBUTTONDOWN; }));
+
+    // Deleted, the item leaves the bus, and it can be deleted only once.
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+    EXPECT_FALSE(host_.NameHasOwner(item));
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_DELETE, &data));
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &data));
+}
+
+TEST_F(Tray, AnIconAddedBeforeTheTrayHostStartsIsShownWhenItComes)
+{
+    NOTIFYICONDATAW data = Data(L"early");
+    data.uID = 7;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));
+    // The same id of the same window cannot be added twice.
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_ADD, &data));
+
+    ASSERT_TRUE(host_.StartWatcher());
+    ASSERT_TRUE(WaitFor([&] { return !host_.Registered().empty(); }));
+    const std::string item = host_.Registered().front();
+    EXPECT_EQ(host_.ToolTipTitle(item), "early");
+    ASSERT_TRUE(host_.Call(item, "Activate", 5, 5));
+    ASSERT_TRUE(WaitFor([] { return !g_callbacks.empty(); }));
+    EXPECT_EQ(g_callbacks[0].wParam, 7u);
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+}
+
+TEST_F(Tray, RefusesDataWithoutAnOwnerWindow)
+{
+    NOTIFYICONDATAW data = Data(L"x");
+    data.hWnd = nullptr;
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_ADD, &data));
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_ADD, nullptr));
+}
+
+} // namespace
