@@ -609,6 +609,20 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes)
 
 BOOL PathFileExistsW(LPCWSTR path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
+DWORD GetCurrentDirectoryW(DWORD bufferLength, LPWSTR buffer)
+{
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) {
+        SetLastErrorFromErrno();
+        return 0;
+    }
+    const std::wstring wide = FromPosixPath(cwd);
+    if (!buffer || bufferLength <= wide.size())
+        return static_cast<DWORD>(wide.size() + 1);
+    std::wmemcpy(buffer, wide.c_str(), wide.size() + 1);
+    return static_cast<DWORD>(wide.size());
+}
+
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer)
 {
     const char* tmp = std::getenv("TMPDIR");

@@ -75,6 +75,9 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes);
 BOOL PathFileExistsW(LPCWSTR path);
 // The temporary folder ($TMPDIR or /tmp) with a trailing separator.
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer);
+// The process's current directory, without a trailing separator. Too small a buffer: the size
+// needed (terminator included) and nothing written.
+DWORD GetCurrentDirectoryW(DWORD bufferLength, LPWSTR buffer);
 
 // Directory searches.
 struct WIN32_FIND_DATAW {

@@ -113,6 +113,46 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* st, LPFILETIME fileTime)
     return TRUE;
 }
 
+BOOL LocalFileTimeToFileTime(const FILETIME* localFileTime, LPFILETIME fileTime)
+{
+    if (!localFileTime || !fileTime || (localFileTime->dwHighDateTime & 0x80000000u)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // The local wall-clock fields, read as if they were UTC, then placed in the time zone.
+    const struct timespec local = UnixFromFileTime(*localFileTime);
+    struct tm tm {};
+    if (!gmtime_r(&local.tv_sec, &tm)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    tm.tm_isdst = -1;
+    struct timespec utc {};
+    utc.tv_sec = mktime(&tm);
+    utc.tv_nsec = local.tv_nsec;
+    *fileTime = FileTimeFromUnix(utc);
+    return TRUE;
+}
+
+BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, LPFILETIME localFileTime)
+{
+    if (!fileTime || !localFileTime || (fileTime->dwHighDateTime & 0x80000000u)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const struct timespec utc = UnixFromFileTime(*fileTime);
+    struct tm tm {};
+    if (!localtime_r(&utc.tv_sec, &tm)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    struct timespec local {};
+    local.tv_sec = timegm(&tm);
+    local.tv_nsec = utc.tv_nsec;
+    *localFileTime = FileTimeFromUnix(local);
+    return TRUE;
+}
+
 ULONGLONG GetTickCount64()
 {
     struct timespec ts {};
