@@ -1,0 +1,252 @@
+#include "platform/com/storage.h"
+
+#include "platform/com/objbase.h"
+#include "platform/core/cstring.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Every storage folder carries this empty file, so that STGM_CREATE only ever replaces a
+// storage and never an unrelated folder of the user's.
+const char kMarker[] = ".storage";
+
+HRESULT FromErrno(int error)
+{
+    switch (error) {
+    case ENOENT: return STG_E_FILENOTFOUND;
+    case ENOTDIR: return STG_E_PATHNOTFOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS: return STG_E_ACCESSDENIED;
+    case EEXIST: return STG_E_FILEALREADYEXISTS;
+    case ENOSPC:
+    case EIO: return STG_E_WRITEFAULT;
+    default: return E_FAIL;
+    }
+}
+
+// Removes a storage folder with its streams. Storages hold only flat files.
+void RemoveFolder(const std::string& folder)
+{
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                unlink((folder + "/" + entry->d_name).c_str());
+        }
+        closedir(dir);
+    }
+    rmdir(folder.c_str());
+}
+
+// Stream names are single path elements of at most 31 characters, as in compound files.
+bool ValidStreamName(LPCOLESTR name)
+{
+    if (name == nullptr || name[0] == L'\0')
+        return false;
+    std::wstring text(name);
+    if (text.size() > 31 || text[0] == L'.')
+        return false;
+    return text.find_first_of(L"/\\") == std::wstring::npos;
+}
+
+class FolderStorage final : public IStorage {
+public:
+    FolderStorage(std::string folder, bool deleteOnRelease) : folder_(std::move(folder)), deleteOnRelease_(deleteOnRelease) {}
+
+    HRESULT QueryInterface(REFIID riid, void** object) override
+    {
+        if (object == nullptr)
+            return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IStorage) {
+            *object = static_cast<IStorage*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override
+    {
+        ULONG left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    HRESULT WriteStream(LPCOLESTR name, const void* data, ULONG size) override
+    {
+        if (!ValidStreamName(name))
+            return STG_E_INVALIDNAME;
+        if (data == nullptr && size != 0)
+            return E_POINTER;
+        int fd = open(PathOf(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return FromErrno(errno);
+        const char* bytes = static_cast<const char*>(data);
+        ULONG written = 0;
+        while (written < size) {
+            ssize_t n = write(fd, bytes + written, size - written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                int error = errno;
+                close(fd);
+                return FromErrno(error);
+            }
+            written += static_cast<ULONG>(n);
+        }
+        return close(fd) == 0 ? S_OK : STG_E_WRITEFAULT;
+    }
+
+    HRESULT ReadStream(LPCOLESTR name, void* data, ULONG capacity, ULONG* size) override
+    {
+        if (!ValidStreamName(name))
+            return STG_E_INVALIDNAME;
+        if (size == nullptr || (data == nullptr && capacity != 0))
+            return E_POINTER;
+        int fd = open(PathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return FromErrno(errno);
+        struct stat info {};
+        if (fstat(fd, &info) != 0) {
+            close(fd);
+            return E_FAIL;
+        }
+        *size = static_cast<ULONG>(info.st_size);
+        if (*size > capacity) {
+            close(fd);
+            return E_OUTOFMEMORY;
+        }
+        ULONG done = 0;
+        while (done < *size) {
+            ssize_t n = read(fd, static_cast<char*>(data) + done, *size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<ULONG>(n);
+        }
+        close(fd);
+        *size = done;
+        return S_OK;
+    }
+
+    HRESULT DestroyElement(LPCOLESTR name) override
+    {
+        if (!ValidStreamName(name))
+            return STG_E_INVALIDNAME;
+        return unlink(PathOf(name).c_str()) == 0 ? S_OK : FromErrno(errno);
+    }
+
+    HRESULT Commit(DWORD) override
+    {
+        int fd = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return FromErrno(errno);
+        bool ok = true;
+        if (DIR* dir = opendir(folder_.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                if (entry->d_name[0] == '.')
+                    continue;
+                int file = open((folder_ + "/" + entry->d_name).c_str(), O_RDONLY | O_CLOEXEC);
+                ok = file >= 0 && fsync(file) == 0 && ok;
+                if (file >= 0)
+                    close(file);
+            }
+            closedir(dir);
+        }
+        ok = fsync(fd) == 0 && ok;
+        close(fd);
+        return ok ? S_OK : STG_E_WRITEFAULT;
+    }
+
+    HRESULT GetName(LPOLESTR* name) override
+    {
+        if (name == nullptr)
+            return E_POINTER;
+        std::wstring wide = Utf8ToWide(folder_);
+        auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc((wide.size() + 1) * sizeof(OLECHAR)));
+        if (copy == nullptr)
+            return E_OUTOFMEMORY;
+        std::memcpy(copy, wide.c_str(), (wide.size() + 1) * sizeof(OLECHAR));
+        *name = copy;
+        return S_OK;
+    }
+
+private:
+    ~FolderStorage()
+    {
+        if (deleteOnRelease_)
+            RemoveFolder(folder_);
+    }
+
+    std::string PathOf(LPCOLESTR name) const { return folder_ + "/" + WideToUtf8(name); }
+
+    std::atomic<ULONG> refs_{1};
+    std::string folder_;
+    bool deleteOnRelease_;
+};
+
+} // namespace
+
+HRESULT StgCreateDocfile(LPCOLESTR name, DWORD mode, DWORD reserved, IStorage** storage)
+{
+    if (storage == nullptr)
+        return E_POINTER;
+    *storage = nullptr;
+    if (reserved != 0)
+        return E_INVALIDARG;
+    if ((mode & (STGM_WRITE | STGM_READWRITE)) == 0)
+        return STG_E_INVALIDFLAG; // a new storage that cannot be written is of no use
+
+    std::string folder;
+    bool temporary = name == nullptr;
+    if (temporary) {
+        const char* tmp = std::getenv("TMPDIR");
+        folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/morvane-storage-XXXXXX";
+        if (mkdtemp(folder.data()) == nullptr)
+            return FromErrno(errno);
+    } else {
+        folder = WideToUtf8(name);
+        for (char& c : folder)
+            if (c == '\\')
+                c = '/';
+        if (folder.empty())
+            return STG_E_INVALIDNAME;
+        if (mkdir(folder.c_str(), 0700) != 0) {
+            if (errno != EEXIST || (mode & STGM_CREATE) == 0)
+                return FromErrno(errno);
+            if (access((folder + "/" + kMarker).c_str(), F_OK) != 0)
+                return STG_E_ACCESSDENIED; // never replace something that is not a storage
+            RemoveFolder(folder);
+            if (mkdir(folder.c_str(), 0700) != 0)
+                return FromErrno(errno);
+        }
+    }
+    int marker = open((folder + "/" + kMarker).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (marker < 0) {
+        int error = errno;
+        rmdir(folder.c_str());
+        return FromErrno(error);
+    }
+    close(marker);
+    auto* created = new (std::nothrow) FolderStorage(folder, temporary || (mode & STGM_DELETEONRELEASE) != 0);
+    if (created == nullptr) {
+        RemoveFolder(folder);
+        return E_OUTOFMEMORY;
+    }
+    *storage = created;
+    return S_OK;
+}

@@ -1,0 +1,91 @@
+#include "platform/web/web_context.h"
+
+#include <glib/gstdio.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::string JoinPath(const char* base, const char* a, const char* b)
+{
+    gchar* path = g_build_filename(base, a, b, nullptr);
+    std::string result(path);
+    g_free(path);
+    return result;
+}
+
+// WebKit's sandbox needs bubblewrap to create its namespaces. Inside some containers (and as
+// root without user namespaces) that is refused, and a sandboxed web process would die at
+// start; so we try the same kind of sandbox once and only enable it when that works. The
+// environment variable MORVANE_WEB_SANDBOX=0 turns it off on purpose (for debugging).
+bool SandboxAvailable()
+{
+    const char* setting = std::getenv("MORVANE_WEB_SANDBOX");
+    if (setting != nullptr && g_strcmp0(setting, "0") == 0)
+        return false;
+    gchar* bwrap = g_find_program_in_path("bwrap");
+    if (bwrap == nullptr)
+        return false;
+    const gchar* argv[] = {bwrap, "--ro-bind", "/", "/", "--unshare-pid", "--unshare-ipc", "--unshare-uts",
+                           "--unshare-net", "--unshare-user-try", "--dev", "/dev", "--proc", "/proc", "true",
+                           nullptr};
+    gint status = -1;
+    GError* error = nullptr;
+    gboolean ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr,
+                                static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+                                nullptr, nullptr, nullptr, nullptr, &status, &error);
+    g_free(bwrap);
+    if (error != nullptr)
+        g_error_free(error);
+    return ran && g_spawn_check_wait_status(status, nullptr);
+}
+
+struct Context {
+    WebKitWebContext* context = nullptr;
+    bool sandboxed = false;
+};
+
+Context CreateContext()
+{
+    std::string data = JoinPath(g_get_user_data_dir(), "morvane", "webkit");
+    std::string cache = JoinPath(g_get_user_cache_dir(), "morvane", "webkit");
+    g_mkdir_with_parents(data.c_str(), 0700);
+    g_mkdir_with_parents(cache.c_str(), 0700);
+
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    Context result;
+    result.context = webkit_web_context_new_with_website_data_manager(manager);
+    WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(manager);
+    std::string cookieFile = JoinPath(data.c_str(), "cookies.sqlite", nullptr);
+    webkit_cookie_manager_set_persistent_storage(cookies, cookieFile.c_str(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    g_object_unref(manager);
+
+    webkit_web_context_set_cache_model(result.context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    result.sandboxed = SandboxAvailable();
+    if (result.sandboxed)
+        webkit_web_context_set_sandbox_enabled(result.context, TRUE);
+    else
+        std::fprintf(stderr, "web: bubblewrap cannot create a sandbox here; web content runs unsandboxed\n");
+    return result;
+}
+
+const Context& TheContext()
+{
+    static Context context = CreateContext(); // lives until the process ends, like the session
+    return context;
+}
+
+} // namespace
+
+WebKitWebContext* SharedWebContext()
+{
+    return TheContext().context;
+}
+
+bool WebContextSandboxed()
+{
+    return TheContext().sandboxed;
+}

@@ -1,0 +1,393 @@
+#include "platform/web/web_engine_view.h"
+
+#include "platform/web/web_context.h"
+
+#include <cstring>
+
+namespace {
+
+// Page scripts run in their own script world, which pages cannot reach: a page can neither
+// see nor forge the messages they send.
+const char kWorld[] = "morvane";
+const char kChannel[] = "morvane";
+
+// Document clicks, seen first (capture phase) on the top document: the chain of elements from
+// the clicked one up to the root, each with its tag name and attributes.
+const char kClickScript[] = R"JS(
+document.addEventListener('click', function (event) {
+    var chain = [];
+    for (var node = event.target; node && node.nodeType === 1; node = node.parentElement) {
+        var attributes = [];
+        for (var i = 0; i < node.attributes.length; ++i)
+            attributes.push([node.attributes[i].name, node.attributes[i].value]);
+        chain.push({tag: node.tagName, attributes: attributes});
+    }
+    window.webkit.messageHandlers.morvane.postMessage({type: 'click', chain: chain});
+}, true);
+)JS";
+
+// Frames report their completed documents; the main frame's is the engine's own load event.
+const char kFrameScript[] = R"JS(
+if (window !== window.top) {
+    window.addEventListener('load', function () {
+        window.webkit.messageHandlers.morvane.postMessage({type: 'frame', url: location.href});
+    });
+}
+)JS";
+
+const char kNoScrollBarsSheet[] =
+    "::-webkit-scrollbar { display: none !important; } html { overflow: hidden !important; }";
+
+std::string StringProperty(JSCValue* object, const char* name)
+{
+    JSCValue* value = jsc_value_object_get_property(object, name);
+    std::string result;
+    if (jsc_value_is_string(value)) {
+        char* text = jsc_value_to_string(value);
+        result = text;
+        g_free(text);
+    }
+    g_object_unref(value);
+    return result;
+}
+
+// Calls fn(element) for each element of a JavaScript array.
+template <typename Fn> void ForEachIndex(JSCValue* array, Fn fn)
+{
+    if (!jsc_value_is_array(array))
+        return;
+    JSCValue* lengthValue = jsc_value_object_get_property(array, "length");
+    int length = jsc_value_to_int32(lengthValue);
+    g_object_unref(lengthValue);
+    for (int i = 0; i < length; ++i) {
+        JSCValue* item = jsc_value_object_get_property_at_index(array, static_cast<guint>(i));
+        fn(item);
+        g_object_unref(item);
+    }
+}
+
+std::vector<DomElementSnapshot> ReadChain(JSCValue* message)
+{
+    std::vector<DomElementSnapshot> chain;
+    JSCValue* elements = jsc_value_object_get_property(message, "chain");
+    ForEachIndex(elements, [&chain](JSCValue* element) {
+        DomElementSnapshot snapshot;
+        snapshot.tagName = StringProperty(element, "tag");
+        JSCValue* attributes = jsc_value_object_get_property(element, "attributes");
+        ForEachIndex(attributes, [&snapshot](JSCValue* pair) {
+            JSCValue* name = jsc_value_object_get_property_at_index(pair, 0);
+            JSCValue* value = jsc_value_object_get_property_at_index(pair, 1);
+            char* nameText = jsc_value_to_string(name);
+            char* valueText = jsc_value_to_string(value);
+            snapshot.attributes.emplace_back(nameText, valueText);
+            g_free(nameText);
+            g_free(valueText);
+            g_object_unref(name);
+            g_object_unref(value);
+        });
+        g_object_unref(attributes);
+        chain.push_back(std::move(snapshot));
+    });
+    g_object_unref(elements);
+    return chain;
+}
+
+} // namespace
+
+WebEngineView::WebEngineView(Events& events, bool border) : events_(events)
+{
+    content_ = webkit_user_content_manager_new();
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
+                                         "user-content-manager", content_, nullptr));
+    g_object_ref_sink(view_);
+
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    // Like the control, pages may open windows from scripts; every such request becomes a
+    // new-window event for the host, which decides where (or whether) it opens.
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+
+    g_signal_connect(content_, "script-message-received::morvane", G_CALLBACK(OnScriptMessage), this);
+    webkit_user_content_manager_register_script_message_handler_in_world(content_, kChannel, kWorld);
+    WebKitUserScript* clicks = webkit_user_script_new_for_world(
+        kClickScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
+        nullptr, nullptr);
+    WebKitUserScript* frames = webkit_user_script_new_for_world(
+        kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
+        nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_, clicks);
+    webkit_user_content_manager_add_script(content_, frames);
+    webkit_user_script_unref(clicks);
+    webkit_user_script_unref(frames);
+
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
+    g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
+    g_signal_connect(view_, "notify::title", G_CALLBACK(OnTitleNotify), this);
+    g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), this);
+
+    if (border) {
+        top_ = gtk_frame_new(nullptr);
+        gtk_frame_set_shadow_type(GTK_FRAME(top_), GTK_SHADOW_IN);
+        gtk_container_add(GTK_CONTAINER(top_), GTK_WIDGET(view_));
+        g_object_ref_sink(top_);
+    } else {
+        top_ = GTK_WIDGET(g_object_ref(view_));
+    }
+    gtk_widget_show_all(top_);
+}
+
+WebEngineView::~WebEngineView()
+{
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(content_, this);
+    webkit_web_view_stop_loading(view_);
+    if (noScrollBars_ != nullptr)
+        webkit_user_style_sheet_unref(noScrollBars_);
+    gtk_widget_destroy(top_);
+    g_object_unref(top_);
+    g_object_unref(view_);
+    g_object_unref(content_);
+}
+
+void WebEngineView::Load(const std::string& url, const std::string& headers, bool bypassCache)
+{
+    WebKitURIRequest* request = webkit_uri_request_new(url.c_str());
+    if (SoupMessageHeaders* requestHeaders = webkit_uri_request_get_http_headers(request)) {
+        gchar** lines = g_strsplit(headers.c_str(), "\n", -1);
+        for (gchar** line = lines; *line != nullptr; ++line) {
+            gchar* colon = std::strchr(*line, ':');
+            if (colon == nullptr)
+                continue;
+            *colon = '\0';
+            gchar* name = g_strstrip(*line);
+            gchar* value = g_strstrip(colon + 1);
+            if (*name != '\0')
+                soup_message_headers_replace(requestHeaders, name, value);
+        }
+        g_strfreev(lines);
+        if (bypassCache)
+            soup_message_headers_replace(requestHeaders, "Cache-Control", "no-cache");
+    }
+    webkit_web_view_load_request(view_, request);
+    g_object_unref(request);
+}
+
+void WebEngineView::Reload(bool bypassCache)
+{
+    if (bypassCache)
+        webkit_web_view_reload_bypass_cache(view_);
+    else
+        webkit_web_view_reload(view_);
+}
+
+void WebEngineView::Stop()
+{
+    webkit_web_view_stop_loading(view_);
+}
+
+bool WebEngineView::GoBack()
+{
+    if (!webkit_web_view_can_go_back(view_))
+        return false;
+    webkit_web_view_go_back(view_);
+    return true;
+}
+
+bool WebEngineView::GoForward()
+{
+    if (!webkit_web_view_can_go_forward(view_))
+        return false;
+    webkit_web_view_go_forward(view_);
+    return true;
+}
+
+std::string WebEngineView::Url() const
+{
+    const gchar* uri = webkit_web_view_get_uri(view_);
+    return uri ? uri : "";
+}
+
+std::string WebEngineView::Title() const
+{
+    const gchar* title = webkit_web_view_get_title(view_);
+    return title ? title : "";
+}
+
+bool WebEngineView::IsLoading() const
+{
+    return webkit_web_view_is_loading(view_);
+}
+
+void WebEngineView::SetShowScrollBars(bool show)
+{
+    if (show == (noScrollBars_ == nullptr))
+        return;
+    if (show) {
+        webkit_user_content_manager_remove_style_sheet(content_, noScrollBars_);
+        webkit_user_style_sheet_unref(noScrollBars_);
+        noScrollBars_ = nullptr;
+    } else {
+        noScrollBars_ = webkit_user_style_sheet_new(kNoScrollBarsSheet, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+        webkit_user_content_manager_add_style_sheet(content_, noScrollBars_);
+    }
+}
+
+void WebEngineView::SetScriptsEnabled(bool enabled)
+{
+    webkit_settings_set_enable_javascript(webkit_web_view_get_settings(view_), enabled);
+}
+
+void WebEngineView::SetImagesEnabled(bool enabled)
+{
+    webkit_settings_set_auto_load_images(webkit_web_view_get_settings(view_), enabled);
+}
+
+void WebEngineView::ExecuteEditingCommand(const char* command)
+{
+    webkit_web_view_execute_editing_command(view_, command);
+}
+
+void WebEngineView::Focus()
+{
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void WebEngineView::SendKey(guint keyval, GdkModifierType modifiers)
+{
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view_));
+    if (window == nullptr)
+        return; // not on screen: there is nothing that could take the key
+    GdkDisplay* display = gdk_window_get_display(window);
+    GdkSeat* seat = gdk_display_get_default_seat(display);
+    GdkDevice* keyboard = seat ? gdk_seat_get_keyboard(seat) : nullptr;
+    guint16 keycode = 0;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count) && count > 0)
+        keycode = static_cast<guint16>(keys[0].keycode);
+    g_free(keys);
+
+    Focus();
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(window));
+        event->key.send_event = TRUE;
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.state = modifiers;
+        event->key.keyval = keyval;
+        event->key.hardware_keycode = keycode;
+        event->key.length = 0;
+        event->key.string = g_strdup("");
+        if (keyboard != nullptr)
+            gdk_event_set_device(event, keyboard);
+        gtk_widget_event(GTK_WIDGET(view_), event);
+        gdk_event_free(event);
+    }
+}
+
+gboolean WebEngineView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                       gpointer data)
+{
+    auto* self = static_cast<WebEngineView*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        Navigation navigation;
+        navigation.url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        const gchar* frame = webkit_navigation_action_get_frame_name(action);
+        navigation.targetFrame = frame ? frame : "";
+        navigation.redirect = webkit_navigation_action_is_redirect(action);
+        navigation.userGesture = webkit_navigation_action_is_user_gesture(action);
+        if (self->events_.OnBeforeNavigate(navigation))
+            webkit_policy_decision_ignore(decision);
+        else
+            webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (!webkit_response_policy_decision_is_main_frame_main_resource(response))
+            return FALSE;
+        WebKitURIResponse* uriResponse = webkit_response_policy_decision_get_response(response);
+        guint status = webkit_uri_response_get_status_code(uriResponse);
+        if (status >= 400 && self->events_.OnNavigateError(webkit_uri_response_get_uri(uriResponse),
+                                                           static_cast<int>(status))) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        // What the engine cannot show is not downloaded either: the control has no downloads.
+        if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    // New-window actions go on to "create", where they become the host's event.
+    return FALSE;
+}
+
+void WebEngineView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+{
+    auto* self = static_cast<WebEngineView*>(data);
+    const gchar* uri = webkit_web_view_get_uri(view);
+    std::string url = uri ? uri : "";
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        self->committed_ = true;
+        self->events_.OnNavigationCommitted(url);
+    } else if (event == WEBKIT_LOAD_FINISHED && self->committed_) {
+        self->events_.OnDocumentComplete(url, true);
+    }
+}
+
+gboolean WebEngineView::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
+{
+    auto* self = static_cast<WebEngineView*>(data);
+    // Our own cancellations (a host's Cancel, Stop, a new navigation) are not errors.
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+        return TRUE;
+    int status = error->domain == WEBKIT_NETWORK_ERROR ? -error->code - 1 : -1;
+    return self->events_.OnNavigateError(uri ? uri : "", status) ? TRUE : FALSE;
+}
+
+GtkWidget* WebEngineView::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer data)
+{
+    auto* self = static_cast<WebEngineView*>(data);
+    const gchar* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const gchar* opener = webkit_web_view_get_uri(view);
+    self->events_.OnNewWindow(target ? target : "", opener ? opener : "",
+                              webkit_navigation_action_is_user_gesture(action));
+    return nullptr; // the control never opens a window of its own
+}
+
+void WebEngineView::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+{
+    auto* self = static_cast<WebEngineView*>(data);
+    JSCValue* message = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_object(message))
+        return;
+    std::string type = StringProperty(message, "type");
+    if (type == "click")
+        self->events_.OnDocumentClick(ReadChain(message));
+    else if (type == "frame")
+        self->events_.OnDocumentComplete(StringProperty(message, "url"), false);
+}
+
+void WebEngineView::OnTitleNotify(GObject*, GParamSpec*, gpointer data)
+{
+    auto* self = static_cast<WebEngineView*>(data);
+    self->events_.OnTitleChanged(self->Title());
+}
+
+gboolean WebEngineView::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent* event, WebKitHitTestResult*,
+                                      gpointer data)
+{
+    auto* self = static_cast<WebEngineView*>(data);
+    gdouble x = 0, y = 0;
+    if (event != nullptr)
+        gdk_event_get_root_coords(event, &x, &y);
+    return self->events_.OnContextMenu(static_cast<int>(x), static_cast<int>(y)) ? TRUE : FALSE;
+}

@@ -1,0 +1,104 @@
+// One WebKit web view and the signals the WebBrowser control is built from. This is the only
+// class that talks to WebKit directly; it knows nothing of windows or COM.
+//
+// Strings are UTF-8. Events are delivered on the UI thread while its main context runs,
+// synchronously from inside the engine's signal: BeforeNavigate's answer decides the navigation.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// An element as a page script saw it when an event happened.
+struct DomElementSnapshot {
+    std::string tagName;                                      // as the DOM reports it: "A", "IMG", "svg"
+    std::vector<std::pair<std::string, std::string>> attributes; // as written in the page
+};
+
+class WebEngineView {
+public:
+    struct Navigation {
+        std::string url;
+        std::string targetFrame; // the frame name a link or form targets, empty for none
+        bool redirect = false;
+        bool userGesture = false;
+    };
+
+    class Events {
+    public:
+        // Return true to cancel: the request is then never sent.
+        virtual bool OnBeforeNavigate(const Navigation& navigation) = 0;
+        // The main frame committed to a new document.
+        virtual void OnNavigationCommitted(const std::string& url) = 0;
+        // A document finished loading: the page itself, or one of its frames.
+        virtual void OnDocumentComplete(const std::string& url, bool mainFrame) = 0;
+        // The main frame's load failed (status: an HTTP status >= 400, or a negative network
+        // error). Return true to cancel the error page; an HTTP error page is then not shown.
+        virtual bool OnNavigateError(const std::string& url, int status) = 0;
+        // The page wants a new window (target=_blank, window.open). No window is ever opened.
+        virtual void OnNewWindow(const std::string& url, const std::string& openerUrl, bool userGesture) = 0;
+        // A click on the main document, with the chain of elements from the target upwards.
+        virtual void OnDocumentClick(const std::vector<DomElementSnapshot>& chain) = 0;
+        virtual void OnTitleChanged(const std::string& title) = 0;
+        // Return true when the host shows its own menu (or none) instead of the engine's.
+        virtual bool OnContextMenu(int x, int y) = 0;
+
+    protected:
+        ~Events() = default;
+    };
+
+    // border: a sunken frame around the page (the 3-D border of the control).
+    WebEngineView(Events& events, bool border);
+    ~WebEngineView();
+    WebEngineView(const WebEngineView&) = delete;
+    WebEngineView& operator=(const WebEngineView&) = delete;
+
+    // The widget to show (the view, or the frame around it); this object holds a reference to
+    // it for its whole life.
+    GtkWidget* Widget() const { return top_; }
+
+    // headers: extra request header lines ("Name: value", separated by CR LF).
+    void Load(const std::string& url, const std::string& headers, bool bypassCache);
+    void Reload(bool bypassCache);
+    void Stop();
+    bool GoBack();
+    bool GoForward();
+    std::string Url() const;
+    std::string Title() const;
+    bool IsLoading() const;
+    bool HasDocument() const { return committed_; }
+
+    // Host preferences: scroll bars, scripts and images.
+    void SetShowScrollBars(bool show);
+    void SetScriptsEnabled(bool enabled);
+    void SetImagesEnabled(bool enabled);
+
+    // WEBKIT_EDITING_COMMAND_SELECT_ALL, _COPY, _PASTE, _CUT.
+    void ExecuteEditingCommand(const char* command);
+    // Delivers a key press and release to the page, as typed on the focused view.
+    // modifiers: GDK modifier mask.
+    void SendKey(guint keyval, GdkModifierType modifiers);
+    void Focus();
+
+private:
+    static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
+    static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+    static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
+    static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+    static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+    static void OnTitleNotify(GObject*, GParamSpec*, gpointer self);
+    static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent* event, WebKitHitTestResult*,
+                                  gpointer self);
+
+
+    Events& events_;
+    GtkWidget* top_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    WebKitUserContentManager* content_ = nullptr;
+    bool committed_ = false;
+    WebKitUserStyleSheet* noScrollBars_ = nullptr;
+};
