@@ -1,5 +1,8 @@
 #include "platform/web/web_context.h"
 
+#include "platform/shell/web_engine_cache.h"
+#include "platform/shell/xdg_dirs.h"
+
 #include <glib/gstdio.h>
 
 #include <cstdio>
@@ -48,8 +51,9 @@ struct Context {
 
 Context CreateContext()
 {
-    std::string data = JoinPath(g_get_user_data_dir(), "morvane", "webkit");
-    std::string cache = JoinPath(g_get_user_cache_dir(), "morvane", "webkit");
+    std::string data = JoinPath(XdgDataHome().c_str(), "morvane", "webkit");
+    // The shell reports this folder as Temporary Internet Files, which the cache cleaner empties.
+    std::string cache = GetWebEngineCacheDir();
     g_mkdir_with_parents(data.c_str(), 0700);
     g_mkdir_with_parents(cache.c_str(), 0700);
 

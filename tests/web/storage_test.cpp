@@ -1,0 +1,97 @@
+#include "platform/com/storage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/com/objbase.h"
+#include "platform/core/cstring.h"
+
+namespace {
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string NameOf(IStorage* storage)
+{
+    LPOLESTR name = nullptr;
+    EXPECT_EQ(storage->GetName(&name), S_OK);
+    std::string result = WideToUtf8(name);
+    CoTaskMemFree(name);
+    return result;
+}
+
+class StorageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/storage-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+    std::string dir_;
+};
+
+TEST_F(StorageTest, TemporaryStorageHoldsStreamsUntilItsLastRelease)
+{
+    IStorage* storage = nullptr;
+    ASSERT_EQ(StgCreateDocfile(nullptr, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, &storage), S_OK);
+    std::string folder = NameOf(storage);
+    EXPECT_TRUE(Exists(folder));
+
+    const char data[] = "control state";
+    ASSERT_EQ(storage->WriteStream(L"Contents", data, sizeof data), S_OK);
+    char buffer[64] = {};
+    ULONG size = 0;
+    ASSERT_EQ(storage->ReadStream(L"Contents", buffer, sizeof buffer, &size), S_OK);
+    EXPECT_EQ(size, sizeof data);
+    EXPECT_STREQ(buffer, data);
+    EXPECT_EQ(storage->ReadStream(L"Contents", buffer, 3, &size), E_OUTOFMEMORY);
+    EXPECT_EQ(storage->ReadStream(L"Missing", buffer, sizeof buffer, &size), STG_E_FILENOTFOUND);
+    EXPECT_EQ(storage->WriteStream(L"../escape", data, sizeof data), STG_E_INVALIDNAME);
+    EXPECT_EQ(storage->Commit(STGC_DEFAULT), S_OK);
+
+    storage->AddRef();
+    storage->Release();
+    EXPECT_TRUE(Exists(folder)) << "still referenced";
+    storage->Release();
+    EXPECT_FALSE(Exists(folder));
+}
+
+TEST_F(StorageTest, NamedStorageIsReplacedOnlyWithCreateAndOnlyIfItIsOne)
+{
+    std::wstring name = Utf8ToWide(dir_ + "/doc");
+    IStorage* storage = nullptr;
+    ASSERT_EQ(StgCreateDocfile(name.c_str(), STGM_READWRITE, 0, &storage), S_OK);
+    ASSERT_EQ(storage->WriteStream(L"Old", "x", 1), S_OK);
+    storage->Release();
+    EXPECT_TRUE(Exists(dir_ + "/doc/Old")) << "a named storage stays";
+
+    EXPECT_EQ(StgCreateDocfile(name.c_str(), STGM_READWRITE, 0, &storage), STG_E_FILEALREADYEXISTS);
+    ASSERT_EQ(StgCreateDocfile(name.c_str(), STGM_CREATE | STGM_READWRITE, 0, &storage), S_OK);
+    EXPECT_FALSE(Exists(dir_ + "/doc/Old"));
+    storage->Release();
+
+    // A folder that is not a storage (the user's own) is never emptied.
+    ASSERT_EQ(mkdir((dir_ + "/mine").c_str(), 0700), 0);
+    ASSERT_EQ(std::system(("touch '" + dir_ + "/mine/keep'").c_str()), 0);
+    std::wstring mine = Utf8ToWide(dir_ + "/mine");
+    EXPECT_EQ(StgCreateDocfile(mine.c_str(), STGM_CREATE | STGM_READWRITE, 0, &storage), STG_E_ACCESSDENIED);
+    EXPECT_TRUE(Exists(dir_ + "/mine/keep"));
+}
+
+TEST_F(StorageTest, ReadOnlyCreationIsRefused)
+{
+    IStorage* storage = reinterpret_cast<IStorage*>(1);
+    EXPECT_EQ(StgCreateDocfile(nullptr, STGM_READ, 0, &storage), STG_E_INVALIDFLAG);
+    EXPECT_EQ(storage, nullptr);
+}
+
+} // namespace
