@@ -1,8 +1,10 @@
-// The image a link shows when no icon location was set: the target program's own icon.
+// The image a link shows when no icon location was set: the target program's application icon
+// (its group icon with the lowest id), written as an .ico file beside the target.
 #pragma once
 
 #include <string>
 
-// Writes the target's application icon to an image file and returns that file's path, or an
-// empty text when the target carries no icon.
+// Returns the icon file's path, or an empty text when there is no icon to show. A target that
+// does not exist yet (an installer writes its links before it copies the program into place)
+// gets the icon of the running program, which is the program being installed.
 std::string IconFileForTarget(const std::string& targetPath);

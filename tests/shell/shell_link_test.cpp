@@ -191,3 +191,53 @@ TEST(ExecQuoting, FollowsTheDesktopEntryRules)
 }
 
 } // namespace
+
+namespace {
+
+class ShellLinkIcon : public ShellLink {
+protected:
+    std::string SaveLinkTo(const std::string& target)
+    {
+        EXPECT_EQ(link->SetPath(Utf8ToWide(target).c_str()), S_OK);
+        EXPECT_EQ(file->Save(Utf8ToWide(work + "/icon.lnk").c_str(), TRUE), S_OK);
+        return ReadAll(work + "/icon.desktop");
+    }
+    static bool IsIconFile(const std::string& path)
+    {
+        std::string bytes = ReadAll(path);
+        return bytes.size() > 22 && bytes.compare(0, 4, std::string("\0\0\1\0", 4)) == 0;
+    }
+};
+
+TEST_F(ShellLinkIcon, TargetsOwnIconBesideIt)
+{
+    // A program with resources: this test program carries the client's, icon 273 among them.
+    std::string program = work + "/with icon/Roviza_Mx";
+    fs::create_directories(work + "/with icon");
+    fs::copy_file("/proc/self/exe", program);
+    std::string entry = SaveLinkTo(program);
+    EXPECT_NE(entry.find("\nIcon=" + program + ".ico\n"), std::string::npos) << entry;
+    EXPECT_TRUE(IsIconFile(program + ".ico"));
+    std::string output;
+    EXPECT_EQ(RunCommand("desktop-file-validate '" + work + "/icon.desktop'", output), 0);
+    EXPECT_EQ(output, "");
+}
+
+TEST_F(ShellLinkIcon, TargetNotYetInPlaceGetsTheRunningProgramsIcon)
+{
+    fs::create_directories(work + "/later");
+    std::string entry = SaveLinkTo(work + "/later/Roviza_Mx");
+    EXPECT_NE(entry.find("\nIcon=" + work + "/later/Roviza_Mx.ico\n"), std::string::npos) << entry;
+    EXPECT_TRUE(IsIconFile(work + "/later/Roviza_Mx.ico"));
+}
+
+TEST_F(ShellLinkIcon, ProgramWithoutIconGetsNone)
+{
+    std::string program = work + "/plain.sh";
+    std::ofstream(program) << "#!/bin/sh\n";
+    std::string entry = SaveLinkTo(program);
+    EXPECT_EQ(entry.find("\nIcon="), std::string::npos) << entry;
+    EXPECT_FALSE(fs::exists(program + ".ico"));
+}
+
+} // namespace
