@@ -111,7 +111,7 @@ IniFile parseIni(const std::string& bytes)
     }
     const size_t firstNewline = bytes.find('\n', pos);
     if (firstNewline != std::string::npos && !(firstNewline > 0 && bytes[firstNewline - 1] == '\r'))
-        ini.newline = "\n";
+        ini.newline.erase(0, 1); // "\r\n" becomes "\n"
     while (pos < bytes.size()) {
         const size_t end = bytes.find('\n', pos);
         const size_t next = end == std::string::npos ? bytes.size() : end + 1;
