@@ -212,6 +212,10 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height);
 // bits: rows top-down, 32 bits per pixel (B, G, R, A bytes, premultiplied) or 24 (B, G, R; opaque),
 // each row padded to a multiple of 2 bytes as the call demands; null leaves the bitmap zeroed.
 HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+// A bitmap resource (RT_BITMAP: BITMAPINFOHEADER, colour table, pixels) of the running
+// executable (instance null or the executable's handle); 1, 4, 8, 24 and 32 bits per pixel,
+// uncompressed. Null when missing or malformed.
+HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 HBRUSH WINAPI CreatePatternBrush(HBITMAP bitmap);
 HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* brush);
@@ -250,6 +254,7 @@ BOOL WINAPI GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 #define CreateFont CreateFontW
 #define CreateFontIndirect CreateFontIndirectW
 #define GetObject GetObjectW
+#define LoadBitmap LoadBitmapW
 #define TextOut TextOutW
 #define DrawText DrawTextW
 #define GetTextExtentPoint32 GetTextExtentPoint32W
