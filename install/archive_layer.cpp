@@ -1,0 +1,88 @@
+#include "install/archive_layer.h"
+
+#include "install/archive_reader.h"
+#include "platform/core/files.h"
+
+#include <string>
+
+namespace {
+
+DWORD ReaderOf(HARCHIVE archive, ArchiveReader*& reader)
+{
+    if (!archive)
+        return ARCHIVE_ERROR_ARGUMENT;
+    if (archive->kind != ARCHIVE_KIND_READ || !archive->archive)
+        return ARCHIVE_ERROR_NOT_READING;
+    reader = archive->archive;
+    return ARCHIVE_OK;
+}
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+}  // namespace
+
+HARCHIVE OpenArchiveFromMemory(const void* bytes, unsigned int length)
+{
+    std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(bytes, length);
+    if (!reader)
+        return nullptr;
+    return new ArchiveHandle{ARCHIVE_KIND_READ, reader.release()};
+}
+
+DWORD SetExtractBaseDir(HARCHIVE archive, const WCHAR* directory)
+{
+    ArchiveReader* reader = nullptr;
+    const DWORD result = ReaderOf(archive, reader);
+    if (result == ARCHIVE_OK)
+        reader->SetBaseDir(directory);
+    return result;
+}
+
+DWORD GetArchiveEntry(HARCHIVE archive, int index, ArchiveEntry* entry)
+{
+    ArchiveReader* reader = nullptr;
+    DWORD result = ReaderOf(archive, reader);
+    if (result == ARCHIVE_OK && !entry)
+        result = ARCHIVE_ERROR_ARGUMENT;
+    return result == ARCHIVE_OK ? reader->GetEntry(index, *entry) : result;
+}
+
+DWORD ExtractArchiveEntry(HARCHIVE archive, int index, const WCHAR* outputName)
+{
+    ArchiveReader* reader = nullptr;
+    const DWORD result = ReaderOf(archive, reader);
+    return result == ARCHIVE_OK ? reader->Extract(index, outputName) : result;
+}
+
+DWORD CloseArchive(HARCHIVE archive)
+{
+    ArchiveReader* reader = nullptr;
+    const DWORD result = ReaderOf(archive, reader);
+    if (result != ARCHIVE_OK)
+        return result;
+    delete reader;
+    delete archive;
+    return ARCHIVE_OK;
+}
+
+void EnsureDirectoryPath(const WCHAR* base, const WCHAR* folderPath)
+{
+    std::wstring prefix = base ? base : L"";
+    if (!prefix.empty()) {
+        if (!PathFileExistsW(prefix.c_str()))
+            CreateDirectoryW(prefix.c_str(), nullptr);
+        if (!IsSeparator(prefix.back()))
+            prefix += L'\\';
+    }
+    std::wstring folder = folderPath ? folderPath : L"";
+    while (!folder.empty() && IsSeparator(folder.back()))
+        folder.pop_back();
+    if (folder.empty())
+        return;
+    const size_t last = folder.find_last_of(L"\\/");
+    if (last != std::wstring::npos && last > 0)
+        EnsureDirectoryPath(base, folder.substr(0, last).c_str());
+    const std::wstring path = prefix + folder;
+    if (!PathFileExistsW(path.c_str()))
+        CreateDirectoryW(path.c_str(), nullptr);
+}
