@@ -151,3 +151,18 @@ endforeach()
 
 # ---- Launcher picture, 1600 x 800, shaped by its alpha channel ----
 morvane_skin_picture(319 launcher.svg)
+
+# ---- Review: `cmake --build build --target skin_preview_images` renders the skin through the
+# platform's own GDI and GDI+ into build/res/skin_review/ (title strip, message box, overlay,
+# spinner, launcher, popup buttons). ----
+add_executable(skin_preview ${MORVANE_SKIN_SOURCE_DIR}/preview.cpp)
+target_link_libraries(skin_preview PRIVATE platform_gdiplus platform_gdi platform_com platform_core PkgConfig::CAIRO)
+set(skin_png_files)
+foreach(id IN LISTS MORVANE_SKIN_RENDERED_IDS)
+  list(APPEND skin_png_files ${MORVANE_PNG_DIR}/${id}.png)
+endforeach()
+add_custom_target(skin_preview_images
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/skin_review
+  COMMAND skin_preview ${MORVANE_PNG_DIR} ${CMAKE_CURRENT_BINARY_DIR}/skin_review
+  DEPENDS ${skin_png_files}
+  VERBATIM)
