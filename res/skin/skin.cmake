@@ -152,6 +152,33 @@ endforeach()
 # ---- Launcher picture, 1600 x 800, shaped by its alpha channel ----
 morvane_skin_picture(319 launcher.svg)
 
+# ---- Application icon 273: 16, 32 and 48 pixels in one .ico (${GEN_DIR}/morvane.ico) ----
+add_executable(skin_icon_pack ${MORVANE_SKIN_SOURCE_DIR}/icon_pack.cpp)
+target_link_libraries(skin_icon_pack PRIVATE PkgConfig::CAIRO)
+set(icon_sizes)
+foreach(size 16 32 48)
+  set(S ${size})
+  set(RIM 3)
+  set(SPARK 0.8)
+  if(size EQUAL 16)
+    set(RIM 0)  # too fine to show at 16 pixels
+    set(SPARK 0)
+  endif()
+  configure_file(${MORVANE_SKIN_SOURCE_DIR}/app_icon.svg.in ${MORVANE_SKIN_SVG_DIR}/icon${size}.svg @ONLY)
+  add_custom_command(OUTPUT ${MORVANE_SKIN_SVG_DIR}/icon${size}.png
+    COMMAND ${MORVANE_RSVG_CONVERT} --format=png -o ${MORVANE_SKIN_SVG_DIR}/icon${size}.png
+      ${MORVANE_SKIN_SVG_DIR}/icon${size}.svg
+    DEPENDS ${MORVANE_SKIN_SVG_DIR}/icon${size}.svg
+    VERBATIM)
+  list(APPEND icon_sizes ${MORVANE_SKIN_SVG_DIR}/icon${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${GEN_DIR}/morvane.ico
+  COMMAND skin_icon_pack ${GEN_DIR}/morvane.ico ${icon_sizes}
+  DEPENDS skin_icon_pack ${icon_sizes}
+  COMMENT "Packing application icon 273"
+  VERBATIM)
+set(MORVANE_SKIN_APP_ICON_RENDERED TRUE)
+
 # ---- Review: `cmake --build build --target skin_preview_images` renders the skin through the
 # platform's own GDI and GDI+ into build/res/skin_review/ (title strip, message box, overlay,
 # spinner, launcher, popup buttons). ----
