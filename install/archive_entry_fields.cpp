@@ -6,8 +6,6 @@
 
 namespace {
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
 FILETIME FileTimeFromUnixSeconds(std::int32_t seconds)
 {
     const std::int64_t ticks = std::int64_t(seconds) * 10000000LL + 116444736000000000LL;
@@ -30,7 +28,7 @@ std::wstring CleanEntryName(std::wstring name)
             name.erase(0, 2);
             changed = true;
         }
-        if (!name.empty() && IsSeparator(name[0])) {
+        if (!name.empty() && IsEntryPathSeparator(name[0])) {
             name.erase(0, 1);
             changed = true;
         }
@@ -48,12 +46,12 @@ std::wstring CleanEntryName(std::wstring name)
 
 bool StaysInsideBase(const std::wstring& name)
 {
-    if (name.empty() || IsSeparator(name[0]) || (name.size() >= 2 && name[1] == L':'))
+    if (name.empty() || IsEntryPathSeparator(name[0]) || (name.size() >= 2 && name[1] == L':'))
         return false;
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = start;
-        while (end < name.size() && !IsSeparator(name[end]))
+        while (end < name.size() && !IsEntryPathSeparator(name[end]))
             ++end;
         if (name.compare(start, end - start, L"..") == 0)
             return false;

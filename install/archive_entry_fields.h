@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+inline bool IsEntryPathSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
 // Strips, until none applies, a leading drive prefix ("C:"), one leading separator, and
 // everything up to and including the first "\..\", "\../", "/../" or "/..\".
 std::wstring CleanEntryName(std::wstring name);

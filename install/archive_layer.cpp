@@ -1,5 +1,6 @@
 #include "install/archive_layer.h"
 
+#include "install/archive_entry_fields.h"
 #include "install/archive_reader.h"
 #include "platform/core/files.h"
 
@@ -16,8 +17,6 @@ DWORD ReaderOf(HARCHIVE archive, ArchiveReader*& reader)
     reader = archive->archive;
     return ARCHIVE_OK;
 }
-
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 }  // namespace
 
@@ -71,11 +70,11 @@ void EnsureDirectoryPath(const WCHAR* base, const WCHAR* folderPath)
     if (!prefix.empty()) {
         if (!PathFileExistsW(prefix.c_str()))
             CreateDirectoryW(prefix.c_str(), nullptr);
-        if (!IsSeparator(prefix.back()))
+        if (!IsEntryPathSeparator(prefix.back()))
             prefix += L'\\';
     }
     std::wstring folder = folderPath ? folderPath : L"";
-    while (!folder.empty() && IsSeparator(folder.back()))
+    while (!folder.empty() && IsEntryPathSeparator(folder.back()))
         folder.pop_back();
     if (folder.empty())
         return;

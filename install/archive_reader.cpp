@@ -12,11 +12,9 @@ namespace {
 
 constexpr size_t kWriteBufferSize = 16384;
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
 std::wstring WithSeparator(std::wstring directory)
 {
-    if (directory.empty() || !IsSeparator(directory.back()))
+    if (directory.empty() || !IsEntryPathSeparator(directory.back()))
         directory += L'\\';
     return directory;
 }
@@ -162,7 +160,7 @@ DWORD ArchiveReader::Extract(int index, const WCHAR* outputName)
     const std::wstring name = outputName;
     if (!StaysInsideBase(name))
         return ARCHIVE_ERROR_ARGUMENT;
-    if ((m_cached.attributes & FILE_ATTRIBUTE_DIRECTORY) || IsSeparator(name.back()))
+    if ((m_cached.attributes & FILE_ATTRIBUTE_DIRECTORY) || IsEntryPathSeparator(name.back()))
         return ExtractDirectory(name);
     return ExtractFile(name);
 }
