@@ -1,0 +1,60 @@
+// The program's entry into the class library.
+#include "platform/afx/cwinapp.h"
+#include "platform/afx/cwnd.h"
+#include "platform/core/process.h"
+#include "platform/user/window_backend.h"
+
+#include <cstdio>
+#include <string>
+
+// The GTK backend's start (platform/backend/gtk): installs it, or explains why it could not.
+bool InitGtkBackend(std::string& error);
+
+namespace {
+AfxBackendFactory& BackendFactory()
+{
+    static AfxBackendFactory factory;
+    return factory;
+}
+}  // namespace
+
+void AfxSetBackendFactory(AfxBackendFactory factory) { BackendFactory() = std::move(factory); }
+
+static bool InstallBackend()
+{
+    if (BackendFactory()) {
+        SetWindowBackend(BackendFactory()());
+        return true;
+    }
+    std::string error;
+    if (InitGtkBackend(error))
+        return true;
+    std::fprintf(stderr, "morvane: %s\n", error.c_str());
+    return false;
+}
+
+int AfxWinMain(int argc, char** argv)
+{
+    SetProcessArguments(argc, argv);
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == nullptr) {
+        std::fprintf(stderr, "morvane: the program has no application object\n");
+        return 1;
+    }
+    if (!InstallBackend())
+        return 1;
+
+    pApp->SetCurrentHandles();
+    int exitCode = -1;
+    if (pApp->InitApplication()) {
+        if (pApp->InitInstance()) {
+            exitCode = pApp->Run();
+        } else {
+            if (pApp->m_pMainWnd != nullptr)
+                pApp->m_pMainWnd->DestroyWindow();
+            exitCode = pApp->ExitInstance();
+        }
+    }
+    CWnd::DeleteTempMap();
+    return exitCode;
+}

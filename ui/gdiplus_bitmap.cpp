@@ -1,6 +1,0 @@
-#include "ui/gdiplus_bitmap.h"
-
-CGdiPlusBitmap::~CGdiPlusBitmap()
-{
-    delete m_pBitmap;
-}
