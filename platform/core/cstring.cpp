@@ -148,6 +148,25 @@ std::string WideToUtf8(const wchar_t* text)
     return text ? WideToUtf8(std::wstring(text)) : std::string();
 }
 
+std::u16string WideToUtf16(const std::wstring& text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (wchar_t ch : text) {
+        auto cp = static_cast<char32_t>(ch);
+        if (cp > 0x10FFFF)
+            cp = 0xFFFD;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return out;
+}
+
 std::wstring FormatWide(const wchar_t* format, va_list argsIn)
 {
     std::wstring out;

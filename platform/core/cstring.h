@@ -101,6 +101,9 @@ using CStringW = CString;
 std::wstring Utf8ToWide(const std::string& text);
 std::string WideToUtf8(const std::wstring& text);
 std::string WideToUtf8(const wchar_t* text);
+// UTF-16 code units of a wide text (characters beyond U+FFFF become surrogate pairs), for bytes
+// on disk whose format is fixed as UTF-16.
+std::u16string WideToUtf16(const std::wstring& text);
 
 // The class library's formatting, usable without a CString.
 std::wstring FormatWide(const wchar_t* format, va_list args);
