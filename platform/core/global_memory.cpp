@@ -14,8 +14,11 @@ struct Block {
     bool movable = false;
 };
 
-// Keyed by handle: the block's address for fixed blocks, the Block record for movable ones.
+// Keyed by handle: the block's address for fixed blocks, a number of its own for movable ones.
+// Movable handles are never handed out twice and never look like a heap address (those are
+// 16-byte aligned), so a freed handle stays invalid even after new blocks are made.
 std::mutex g_lock;
+uintptr_t g_lastMovable = 0;
 std::unordered_map<const void*, Block*>& Blocks()
 {
     static auto* blocks = new std::unordered_map<const void*, Block*>;
@@ -50,8 +53,8 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes)
             return nullptr;
         }
     }
-    HGLOBAL handle = block->movable ? static_cast<HGLOBAL>(block) : block->data;
     std::lock_guard guard(g_lock);
+    HGLOBAL handle = block->movable ? reinterpret_cast<HGLOBAL>(++g_lastMovable * 16 + 4) : block->data;
     Blocks()[handle] = block;
     return handle;
 }

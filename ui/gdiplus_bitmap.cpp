@@ -1,0 +1,6 @@
+#include "ui/gdiplus_bitmap.h"
+
+CGdiPlusBitmap::~CGdiPlusBitmap()
+{
+    delete m_pBitmap;
+}
