@@ -160,6 +160,19 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
     return StretchBlt(dc, x, y, width, height, nullptr, 0, 0, width, height, rop);
 }
 
+// The four sides of r, width pixels thick, inside r.
+static bool FillFrame(DC* dc, const RECT& r, int width, Brush* brush)
+{
+    const RECT sides[4] = {{r.left, r.top, r.right, r.top + width},
+                           {r.left, r.bottom - width, r.right, r.bottom},
+                           {r.left, r.top, r.left + width, r.bottom},
+                           {r.right - width, r.top, r.right, r.bottom}};
+    for (const RECT& side : sides)
+        if (!FillWithBrush(dc, side, brush))
+            return false;
+    return true;
+}
+
 int WINAPI FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle)
 {
     DC* dc = LookupDC(handle);
@@ -179,15 +192,7 @@ int WINAPI FrameRect(HDC handle, const RECT* rect, HBRUSH brushHandle)
         return 0;
     if (IsEmpty(*rect))
         return 1;
-    const RECT& r = *rect;
-    const RECT sides[4] = {{r.left, r.top, r.right, r.top + 1},
-                           {r.left, r.bottom - 1, r.right, r.bottom},
-                           {r.left, r.top, r.left + 1, r.bottom},
-                           {r.right - 1, r.top, r.right, r.bottom}};
-    for (const RECT& side : sides)
-        if (!FillWithBrush(dc, side, brush))
-            return 0;
-    return 1;
+    return FillFrame(dc, *rect, 1, brush) ? 1 : 0;
 }
 
 BOOL WINAPI Rectangle(HDC handle, int left, int top, int right, int bottom)
@@ -207,12 +212,7 @@ BOOL WINAPI Rectangle(HDC handle, int left, int top, int right, int bottom)
         int w = std::min<int>(pen->width, std::min(r.right - r.left, r.bottom - r.top));
         Brush outline;
         outline.color = pen->color;
-        const RECT sides[4] = {{r.left, r.top, r.right, r.top + w},
-                               {r.left, r.bottom - w, r.right, r.bottom},
-                               {r.left, r.top, r.left + w, r.bottom},
-                               {r.right - w, r.top, r.right, r.bottom}};
-        for (const RECT& side : sides)
-            FillWithBrush(dc, side, &outline);
+        FillFrame(dc, r, w, &outline);
     }
     return TRUE;
 }
