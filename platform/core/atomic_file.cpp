@@ -40,6 +40,11 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, DWOR
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // The rename would replace a file the caller may not write; refuse as writing in place would.
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
+        error = ERROR_ACCESS_DENIED;
+        return false;
+    }
     std::string temp = folder + "/." + name + ".XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
