@@ -68,7 +68,7 @@ bool ResourceBlob::Attach(const std::uint8_t* data, size_t size)
     m_size = header.totalSize;
     for (std::uint32_t i = 0; i < header.count; ++i) {
         const BlobEntry* e = reinterpret_cast<const BlobEntry*>(data + sizeof(BlobHeader)) + i;
-        const bool dataInside = e->dataOffset <= m_size && e->dataSize <= m_size - e->dataOffset;
+        const bool dataInside = e->dataOffset % 4 == 0 && e->dataOffset <= m_size && e->dataSize <= m_size - e->dataOffset;
         const bool namesValid = (e->typeNameOffset == 0 || ValidName(e->typeNameOffset)) &&
                                 (e->nameOffset == 0 || ValidName(e->nameOffset));
         if (!dataInside || !namesValid) {
