@@ -1,6 +1,5 @@
 #include "display_test_support.h"
 
-#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -106,7 +105,7 @@ void PumpFor(int milliseconds)
     gdk_display_sync(gdk_display_get_default());
 }
 
-int Run(const std::string& command)
+int RunCommand(const std::string& command)
 {
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -114,9 +113,7 @@ int Run(const std::string& command)
 
 unsigned long XidOf(HWND hwnd)
 {
-    GtkWindow* window = Backend() ? Backend()->NativeWindowOf(hwnd) : nullptr;
-    GdkWindow* surface = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
-    return surface ? gdk_x11_window_get_xid(surface) : 0;
+    return Backend() ? Backend()->XWindowOf(hwnd) : 0;
 }
 
 std::vector<std::uint32_t> Screenshot(const RECT& rect)
@@ -127,7 +124,7 @@ std::vector<std::uint32_t> Screenshot(const RECT& rect)
     std::string command = "import -window root -crop " + std::to_string(width) + "x" + std::to_string(height) + "+" +
                           std::to_string(rect.left) + "+" + std::to_string(rect.top) + " +repage -depth 8 " + file;
     std::vector<std::uint32_t> pixels;
-    if (Run(command) != 0)
+    if (RunCommand(command) != 0)
         return pixels;
     std::ifstream in(file, std::ios::binary);
     std::string magic;

@@ -36,7 +36,7 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 void PumpFor(int milliseconds);
 
 // Runs a command (xdotool, import); returns its exit status.
-int Run(const std::string& command);
+int RunCommand(const std::string& command);
 
 // The X window id that shows a top-level HWND.
 unsigned long XidOf(HWND hwnd);

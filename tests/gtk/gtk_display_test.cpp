@@ -2,7 +2,6 @@
 // keys and clicks with xdotool, pictures with an X screenshot.
 #include <gtest/gtest.h>
 
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -59,18 +58,18 @@ TEST_F(HotKey, KeyPressedAnywhereReachesTheRegisteredWindow)
     PumpFor(200);
 
     std::vector<Received> seen;
-    ASSERT_EQ(Run("xdotool key F5"), 0);
+    ASSERT_EQ(RunCommand("xdotool key F5"), 0);
     EXPECT_TRUE(PumpUntil([&] { return Got(hwnd, WM_HOTKEY, 1, seen); }));
 
     // Caps Lock does not change the key.
     seen.clear();
-    ASSERT_EQ(Run("xdotool key Caps_Lock F5 Caps_Lock"), 0);
+    ASSERT_EQ(RunCommand("xdotool key Caps_Lock F5 Caps_Lock"), 0);
     EXPECT_TRUE(PumpUntil([&] { return Got(hwnd, WM_HOTKEY, 1, seen); }));
 
     // Released, the key is nobody's: pressing it again brings nothing.
     ASSERT_TRUE(UnregisterHotKey(hwnd, 1));
     seen.clear();
-    ASSERT_EQ(Run("xdotool key F5"), 0);
+    ASSERT_EQ(RunCommand("xdotool key F5"), 0);
     PumpFor(300);
     EXPECT_FALSE(Got(hwnd, WM_HOTKEY, WPARAM(-1), seen));
 }
@@ -86,7 +85,7 @@ TEST_F(HotKey, KeyHeldByAnotherRegistrationCannotBeTaken)
     EXPECT_TRUE(RegisterHotKey(second, 3, MOD_CONTROL, VK_F10));
 
     std::vector<Received> seen;
-    ASSERT_EQ(Run("xdotool key ctrl+F10"), 0);
+    ASSERT_EQ(RunCommand("xdotool key ctrl+F10"), 0);
     EXPECT_TRUE(PumpUntil([&] { return Got(second, WM_HOTKEY, 3, seen); }));
     EXPECT_FALSE(Got(first, WM_HOTKEY, WPARAM(-1), seen));
     UnregisterHotKey(first, 2);
@@ -114,15 +113,17 @@ TEST_F(LayeredWindow, ClickOnAKeyedPixelGoesToTheWindowBelow)
     ASSERT_EQ(pixels.size(), 1u);
     EXPECT_EQ(pixels[0], 0xFF0000u);
 
+    // A click on a visible pixel belongs to the upper window; one on a keyed pixel falls
+    // through to the window below (which then comes to the front, as a clicked window does).
     std::vector<Received> seen;
-    ASSERT_EQ(Run("xdotool mousemove 250 250 click 1"), 0);
-    EXPECT_TRUE(PumpUntil([&] { return Got(lower, WM_LBUTTONDOWN, WPARAM(-1), seen); }));
-    EXPECT_FALSE(Got(upper, WM_LBUTTONDOWN, WPARAM(-1), seen));
-
-    seen.clear();
-    ASSERT_EQ(Run("xdotool mousemove 550 250 click 1"), 0);
+    ASSERT_EQ(RunCommand("xdotool mousemove 550 250 click 1"), 0);
     EXPECT_TRUE(PumpUntil([&] { return Got(upper, WM_LBUTTONDOWN, WPARAM(-1), seen); }));
     EXPECT_FALSE(Got(lower, WM_LBUTTONDOWN, WPARAM(-1), seen));
+
+    seen.clear();
+    ASSERT_EQ(RunCommand("xdotool mousemove 250 250 click 1"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Got(lower, WM_LBUTTONDOWN, WPARAM(-1), seen); }));
+    EXPECT_FALSE(Got(upper, WM_LBUTTONDOWN, WPARAM(-1), seen));
 }
 
 using Screen = Display;
@@ -169,7 +170,7 @@ TEST_F(WindowState, PlacementReachesTheXWindowAndComesBack)
     EXPECT_EQ(gdk_window_get_height(surface), 240);
 
     // Moved by someone else (here xdotool, as a desktop would): the window manager learns it.
-    ASSERT_EQ(Run("xdotool windowmove " + std::to_string(XidOf(hwnd)) + " 333 222"), 0);
+    ASSERT_EQ(RunCommand("xdotool windowmove " + std::to_string(XidOf(hwnd)) + " 333 222"), 0);
     RECT rect{};
     EXPECT_TRUE(PumpUntil([&] {
         GetWindowRect(hwnd, &rect);
@@ -193,11 +194,20 @@ TEST_F(WindowState, PlacementReachesTheXWindowAndComesBack)
     EXPECT_TRUE(IsIconic(hwnd));
     EXPECT_FALSE(gdk_window_is_viewable(surface));
 
+    // Restored from the taskbar, a window that was maximised comes back maximised; restored
+    // once more, it is a normal window again.
     ShowWindow(hwnd, SW_RESTORE);
     PumpFor(200);
     EXPECT_FALSE(IsIconic(hwnd));
-    EXPECT_FALSE(IsZoomed(hwnd));
+    EXPECT_TRUE(IsZoomed(hwnd));
     EXPECT_TRUE(gdk_window_is_viewable(surface));
+    ShowWindow(hwnd, SW_RESTORE);
+    PumpFor(200);
+    EXPECT_FALSE(IsZoomed(hwnd));
+    GetWindowRect(hwnd, &rect);
+    gdk_window_get_origin(surface, &x, &y);
+    EXPECT_EQ(x, rect.left);
+    EXPECT_EQ(gdk_window_get_width(surface), rect.right - rect.left);
 }
 
 TEST_F(WindowState, ScreenMetricsComeFromTheMonitor)
@@ -224,13 +234,13 @@ TEST_F(PopupMenu, ReturnsTheChosenCommand)
     AppendMenuW(menu, MF_STRING, 32777, L"退出");
 
     // The menu runs modally on this thread; the "user" picks the second item meanwhile.
-    std::thread user([] { Run("sleep 1; xdotool key Down Down Return"); });
+    std::thread user([] { RunCommand("sleep 1; xdotool key Down Down Return"); });
     UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, 150, 150, 0, hwnd, nullptr));
     user.join();
     EXPECT_EQ(chosen, 32776u);
 
     // Dismissed with Escape, it returns 0.
-    std::thread dismiss([] { Run("sleep 1; xdotool key Escape"); });
+    std::thread dismiss([] { RunCommand("sleep 1; xdotool key Escape"); });
     chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, hwnd, nullptr));
     dismiss.join();
     EXPECT_EQ(chosen, 0u);

@@ -71,6 +71,8 @@ if ! read -r -t 30 display <"$work/displayfd" || [ -z "$display" ]; then
 fi
 export DISPLAY=":$display"
 export GDK_BACKEND=x11
+# No accessibility bus: nothing here reads it, and starting it slows every test down.
+export NO_AT_BRIDGE=1
 
 if [ -n "$demo_site" ]; then
   mkfifo "$work/site.out"

@@ -2,6 +2,9 @@
 
 #include "platform/backend/gtk/popup_menu.h"
 
+// Last: X11's headers define macros (None, Status) that clash with names of ours.
+#include <gdk/gdkx.h>
+
 GtkBackend::GtkBackend() : display_(gdk_display_get_default())
 {
 }
@@ -24,9 +27,16 @@ GtkWindow* GtkBackend::NativeWindowOf(HWND hwnd) const
     return window ? window->Window() : nullptr;
 }
 
+unsigned long GtkBackend::XWindowOf(HWND hwnd) const
+{
+    NativeWindow* window = Find(hwnd);
+    GdkWindow* surface = window ? window->Surface() : nullptr;
+    return surface && GDK_IS_X11_WINDOW(surface) ? gdk_x11_window_get_xid(surface) : 0;
+}
+
 void GtkBackend::CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info)
 {
-    auto window = std::make_unique<NativeWindow>(hwnd, info);
+    auto window = std::make_unique<NativeWindow>(hwnd, info, focus_);
     if (NativeWindow* owner = Find(info.owner))
         window->SetOwner(owner);
     windows_[hwnd] = std::move(window);

@@ -47,6 +47,8 @@ public:
 
     // The GtkWindow showing a top-level HWND, or null (for tests and screenshots).
     GtkWindow* NativeWindowOf(HWND hwnd) const;
+    // Its X window id, or 0 when it has none yet.
+    unsigned long XWindowOf(HWND hwnd) const;
 
 private:
     NativeWindow* Find(HWND hwnd) const;
@@ -58,6 +60,7 @@ private:
     };
 
     GdkDisplay* display_;
+    FocusTracker focus_;  // before the windows, which refer to it
     std::map<HWND, std::unique_ptr<NativeWindow>> windows_;
     std::map<HWND, AttachedView> views_;
     HotKeyGrabber hotKeys_;

@@ -1,13 +1,14 @@
 #include "platform/backend/gtk/hot_key_grabber.h"
 
-#include <X11/Xlib.h>
-#include <gdk/gdkx.h>
-
 #include <algorithm>
 
 #include "platform/backend/gtk/virtual_keys.h"
 #include "platform/user/backend_events.h"
 #include "platform/user/winuser_constants.h"
+
+// Last: X11's headers define macros (None, Status) that clash with names of ours.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "platform/backend/gtk/native_window.h"
 
-#include <gdk/gdkx.h>
-
 #include <algorithm>
 
 #include "platform/backend/gtk/layered_shape.h"
@@ -11,6 +9,9 @@
 #include "platform/core/systime.h"
 #include "platform/user/backend_events.h"
 #include "platform/user/winuser_constants.h"
+
+// Last: X11's headers define macros (None, Status) that clash with names of ours.
+#include <gdk/gdkx.h>
 
 namespace {
 
@@ -40,7 +41,8 @@ bool HasWindowManager(GtkWidget* widget)
 
 } // namespace
 
-NativeWindow::NativeWindow(HWND hwnd, const NativeWindowInfo& info) : hwnd_(hwnd), rect_{0, 0, 0, 0}
+NativeWindow::NativeWindow(HWND hwnd, const NativeWindowInfo& info, FocusTracker& focus)
+    : hwnd_(hwnd), focus_(focus), rect_{0, 0, 0, 0}
 {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(window_);
@@ -94,6 +96,8 @@ NativeWindow::NativeWindow(HWND hwnd, const NativeWindowInfo& info) : hwnd_(hwnd
 
 NativeWindow::~NativeWindow()
 {
+    if (settleTimer_)
+        g_source_remove(settleTimer_);
     Ungrab();
     for (auto& [view, place] : views_) {
         gtk_container_remove(GTK_CONTAINER(overlay_), view);
@@ -191,6 +195,7 @@ void NativeWindow::Activate()
         return;
     GdkWindow* surface = Surface();
     guint32 time = surface && GDK_IS_X11_WINDOW(surface) ? gdk_x11_get_server_time(surface) : GDK_CURRENT_TIME;
+    focus_.Requested(hwnd_);
     gtk_window_present_with_time(GTK_WINDOW(window_), time);
 }
 
@@ -432,10 +437,19 @@ gboolean NativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointe
 {
     auto* w = static_cast<NativeWindow*>(self);
     RECT rect{event->x, event->y, event->x + event->width, event->y + event->height};
+    w->lastConfigured_ = rect;
     auto mine = std::find_if(w->pendingRects_.begin(), w->pendingRects_.end(),
                              [&](const RECT& r) { return SameRect(r, rect); });
     if (mine != w->pendingRects_.end()) {
         w->pendingRects_.erase(w->pendingRects_.begin(), mine + 1);
+        return FALSE;
+    }
+    if (!w->pendingRects_.empty()) {
+        // GTK carries out one of our moves in steps (position, then size); what X reports
+        // in between is not news. Judge once things have settled.
+        if (w->settleTimer_)
+            g_source_remove(w->settleTimer_);
+        w->settleTimer_ = g_timeout_add(200, &NativeWindow::OnSettled, w);
         return FALSE;
     }
     if (!SameRect(rect, w->rect_)) {
@@ -444,6 +458,19 @@ gboolean NativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointe
         BackendWindowRectChanged(w->hwnd_, rect);
     }
     return FALSE;
+}
+
+gboolean NativeWindow::OnSettled(gpointer self)
+{
+    auto* w = static_cast<NativeWindow*>(self);
+    w->settleTimer_ = 0;
+    w->pendingRects_.clear();
+    if (!SameRect(w->lastConfigured_, w->rect_)) {
+        // The desktop placed the window otherwise than we asked (a window manager's rules).
+        w->rect_ = w->lastConfigured_;
+        BackendWindowRectChanged(w->hwnd_, w->rect_);
+    }
+    return G_SOURCE_REMOVE;
 }
 
 gboolean NativeWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self)
@@ -470,7 +497,9 @@ gboolean NativeWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpo
 
 gboolean NativeWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self)
 {
-    BackendActivated(static_cast<NativeWindow*>(self)->hwnd_, event->in != 0);
+    auto* w = static_cast<NativeWindow*>(self);
+    if (w->focus_.IsNews(w->hwnd_, event->in != 0))
+        BackendActivated(w->hwnd_, event->in != 0);
     return FALSE;
 }
 

@@ -8,11 +8,13 @@
 #include <map>
 #include <vector>
 
+#include "platform/backend/gtk/focus_tracker.h"
 #include "platform/user/window_backend.h"
 
 class NativeWindow {
 public:
-    NativeWindow(HWND hwnd, const NativeWindowInfo& info);
+    // `focus` is shared by all windows of the backend and outlives them.
+    NativeWindow(HWND hwnd, const NativeWindowInfo& info, FocusTracker& focus);
     ~NativeWindow();
     NativeWindow(const NativeWindow&) = delete;
     NativeWindow& operator=(const NativeWindow&) = delete;
@@ -53,6 +55,7 @@ private:
     static gboolean OnGrabBroken(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self);
     static void OnRealize(GtkWidget*, gpointer self);
+    static gboolean OnSettled(gpointer self);
 
     // The visual must be chosen before the X window exists; a change re-creates it.
     void ChooseVisual();
@@ -61,6 +64,7 @@ private:
     void UpdateLayeredImage();
 
     HWND hwnd_;
+    FocusTracker& focus_;
     GtkWidget* window_;
     GtkWidget* overlay_;
     GtkWidget* area_;
@@ -70,6 +74,8 @@ private:
     cairo_surface_t* surface_ = nullptr;      // the window manager's backing surface (referenced)
     cairo_surface_t* layeredImage_ = nullptr; // keyed/faded copy for a compositing screen
     std::vector<RECT> pendingRects_;          // our own moves whose configure events are due
+    RECT lastConfigured_{0, 0, 0, 0};         // where X last said the window is
+    guint settleTimer_ = 0;
     struct ViewPlace {
         GdkRectangle rect{0, 0, 0, 0};
         bool visible = false;
