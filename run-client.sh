@@ -71,6 +71,7 @@ if [ "$headless" -eq 1 ]; then
   read -r -t 30 display <"$run/displayfd" || { echo "run-client.sh: Xvfb did not start" >&2; cat "$run/xvfb.log" >&2; exit 1; }
   export DISPLAY=":$display"
   unset WAYLAND_DISPLAY
+  export NO_AT_BRIDGE=1
   echo "run-client.sh: private X server on $DISPLAY"
 fi
 
