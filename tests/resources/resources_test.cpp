@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -202,4 +203,25 @@ TEST(Bitmap, LoginBackgroundIsAllKeyColour)
             const std::uint8_t* p = bmp.data + 40 + y * stride + x * 3;  // blue, green, red
             ASSERT_TRUE(p[0] == 0 && p[1] == 255 && p[2] == 0) << x << "," << y;
         }
+}
+
+TEST(OtherPrograms, SeeOnlyTheirOwnResources)
+{
+    const struct {
+        const char* program;
+        const char* report;
+    } table[] = {
+        // Only a version record: strings are missing by name.
+        {VERSION_PROBE_PATH, "version=1 error=0 string=0 empty=1\n"},
+        // No resources at all: the executable has no resource data.
+        {BARE_PROBE_PATH, "version=0 error=1812 string=0 empty=1\n"},
+    };
+    for (const auto& row : table) {
+        FILE* out = popen(row.program, "r");
+        ASSERT_NE(out, nullptr);
+        char line[128] = {};
+        ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+        EXPECT_EQ(pclose(out), 0);
+        EXPECT_STREQ(line, row.report) << row.program;
+    }
 }
