@@ -158,3 +158,9 @@ public:
 void SetWindowBackend(std::unique_ptr<WindowBackend> backend);
 // The installed backend, or null.
 WindowBackend* GetWindowBackend();
+
+// Embeds a native view (a GtkWidget* of the web engine) in a child window: the backend shows it
+// over the child's rectangle, following moves, resizes and visibility. A null view detaches.
+// FALSE for an invalid handle or a top-level window.
+BOOL SetWindowNativeView(HWND child, void* view);
+void* GetWindowNativeView(HWND child);

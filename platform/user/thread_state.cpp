@@ -1,0 +1,123 @@
+#include "platform/user/thread_state.h"
+
+#include "platform/user/window.h"
+#include "platform/user/window_backend.h"
+#include "platform/user/window_lifecycle.h"
+
+#include "platform/core/process.h"
+
+#include <chrono>
+#include <map>
+
+namespace {
+
+std::map<DWORD, std::shared_ptr<ThreadState>>& Threads()
+{
+    static std::map<DWORD, std::shared_ptr<ThreadState>> threads;
+    return threads;
+}
+
+DWORD g_eventThread = 0;
+
+void DestroyThreadWindows(DWORD id);
+
+// Removes the thread's state and its windows when the thread ends, as Windows does.
+struct ThreadExitGuard {
+    DWORD id = 0;
+    ~ThreadExitGuard()
+    {
+        if (!id)
+            return;
+        DestroyThreadWindows(id);
+        WmGuard guard(WmLock());
+        auto it = Threads().find(id);
+        if (it != Threads().end()) {
+            // Senders waiting on this thread get their answer (0) now.
+            for (auto& sent : it->second->inbox) {
+                sent->done = true;
+                if (sent->sender)
+                    WakeThread(*sent->sender);
+            }
+            it->second->inbox.clear();
+            Threads().erase(it);
+        }
+    }
+};
+
+void DestroyThreadWindows(DWORD id)
+{
+    // The main thread ends with the process: its windows' objects are already gone, so nothing
+    // may be called back. A worker thread's windows are released without messages as well,
+    // since the thread that would handle them no longer runs.
+    if (id == GetCurrentProcessId())
+        return;
+    ReleaseThreadWindows(id);
+}
+
+}  // namespace
+
+void SetEventThread(DWORD id) { g_eventThread = id; }
+DWORD EventThread() { return g_eventThread; }
+
+DWORD CurrentThreadId()
+{
+    thread_local DWORD id = GetCurrentThreadId();
+    return id;
+}
+
+std::shared_ptr<ThreadState> CurrentThread()
+{
+    thread_local ThreadExitGuard exitGuard;
+    thread_local std::weak_ptr<ThreadState> cached;
+    if (auto state = cached.lock())
+        return state;
+    WmGuard guard(WmLock());
+    DWORD id = CurrentThreadId();
+    auto& slot = Threads()[id];
+    if (!slot) {
+        slot = std::make_shared<ThreadState>();
+        slot->id = id;
+    }
+    exitGuard.id = id;
+    cached = slot;
+    return slot;
+}
+
+std::shared_ptr<ThreadState> ThreadById(DWORD id)
+{
+    WmGuard guard(WmLock());
+    auto it = Threads().find(id);
+    return it == Threads().end() ? nullptr : it->second;
+}
+
+void WakeThread(ThreadState& thread)
+{
+    {
+        WmGuard guard(WmLock());
+        thread.woken = true;
+    }
+    thread.cond.notify_all();
+    if (thread.id == g_eventThread)
+        if (WindowBackend* backend = GetWindowBackend())
+            backend->Wake();
+}
+
+void WaitForWake(ThreadState& thread, std::unique_lock<std::recursive_mutex>& lock, int timeoutMs)
+{
+    if (thread.woken) {
+        thread.woken = false;
+        return;
+    }
+    WindowBackend* backend = thread.id == g_eventThread ? GetWindowBackend() : nullptr;
+    if (backend) {
+        // The backend sleeps in its own event loop and delivers native events meanwhile.
+        lock.unlock();
+        backend->Wait(timeoutMs);
+        lock.lock();
+    } else if (timeoutMs < 0) {
+        thread.cond.wait(lock, [&] { return thread.woken; });
+    } else {
+        thread.cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return thread.woken; });
+    }
+    thread.woken = false;
+}

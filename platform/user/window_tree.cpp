@@ -1,0 +1,618 @@
+// Relations between windows (parent, owner, siblings, dialog items), searches and state
+// queries, and the two system windows the client looks at: the desktop and the taskbar.
+#include "platform/core/errors.h"
+#include "platform/core/process.h"
+#include "platform/user/window_internals.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwctype>
+
+namespace {
+
+HWND g_desktop = nullptr;
+HWND g_taskbar = nullptr;
+
+bool SameText(const std::wstring& a, LPCWSTR b)
+{
+    size_t i = 0;
+    for (; b[i]; ++i)
+        if (i >= a.size() || std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
+    return i == a.size();
+}
+
+bool Matches(Window* w, LPCWSTR className, LPCWSTR windowName)
+{
+    if (className) {
+        WindowClass* cls = FindWindowClass(className);
+        if (cls != w->cls)
+            return false;
+    }
+    if (windowName && w->text != windowName)
+        return false;
+    return true;
+}
+
+// A window record with no thread behind it: messages to it go nowhere, queries work.
+HWND MakeSystemWindow(LPCWSTR className, const RECT& rect)
+{
+    auto window = std::make_unique<Window>();
+    window->cls = FindWindowClass(className);
+    window->proc = DefWindowProcW;
+    window->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+    window->rect = rect;
+    window->normalRect = rect;
+    window->client = RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top};
+    window->created = true;
+    return RegisterWindow(std::move(window));
+}
+
+void SetSystemRect(HWND hwnd, const RECT& rect)
+{
+    if (Window* w = LookupWindow(hwnd)) {
+        w->rect = rect;
+        w->client = RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top};
+    }
+}
+
+// The taskbar as the desktop reports it: the band of the screen outside the work area.
+// Null when the desktop has no panel.
+HWND Taskbar()
+{
+    SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT band{0, 0, 0, 0};
+    if (work.bottom < screen.cy)
+        band = RECT{0, work.bottom, screen.cx, screen.cy};
+    else if (work.top > 0)
+        band = RECT{0, 0, screen.cx, work.top};
+    else if (work.left > 0)
+        band = RECT{0, 0, work.left, screen.cy};
+    else if (work.right < screen.cx)
+        band = RECT{work.right, 0, screen.cx, screen.cy};
+    WmGuard guard(WmLock());
+    if (IsRectEmpty(&band))
+        return nullptr;
+    if (!LookupWindow(g_taskbar))
+        g_taskbar = MakeSystemWindow(L"Shell_TrayWnd", band);
+    SetSystemRect(g_taskbar, band);
+    return g_taskbar;
+}
+
+}  // namespace
+
+BOOL WINAPI IsWindow(HWND hwnd)
+{
+    WmGuard guard(WmLock());
+    return LookupWindow(hwnd) != nullptr;
+}
+
+BOOL WINAPI IsWindowVisible(HWND hwnd)
+{
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    return w && IsReallyVisible(w);
+}
+
+BOOL WINAPI IsWindowEnabled(HWND hwnd)
+{
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    return w && !(w->style & WS_DISABLED);
+}
+
+BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable)
+{
+    bool wasDisabled;
+    {
+        WmGuard guard(WmLock());
+        Window* w = LookupWindow(hwnd);
+        if (!w)
+            return FALSE;
+        wasDisabled = (w->style & WS_DISABLED) != 0;
+        if (wasDisabled == !enable)
+            return wasDisabled;
+        if (enable)
+            w->style &= ~WS_DISABLED;
+        else
+            w->style |= WS_DISABLED;
+    }
+    if (!enable) {
+        HWND focus = GetFocus();
+        if (focus == hwnd || IsChild(hwnd, focus))
+            SetFocus(nullptr);
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+    }
+    SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return wasDisabled;
+}
+
+BOOL WINAPI IsChild(HWND parent, HWND hwnd)
+{
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    while (w && w->parent) {
+        if (w->parent == parent)
+            return TRUE;
+        w = LookupWindow(w->parent);
+    }
+    return FALSE;
+}
+
+HWND WINAPI GetParent(HWND hwnd)
+{
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    if (!w)
+        return nullptr;
+    if (w->parent)
+        return w->parent;
+    return (w->style & WS_POPUP) ? w->owner : nullptr;
+}
+
+HWND WINAPI SetParent(HWND child, HWND newParent)
+{
+    HWND old;
+    bool becomesTop, wasTop;
+    {
+        WmGuard guard(WmLock());
+        Window* w = LookupWindow(child);
+        Window* p = newParent ? LookupWindow(newParent) : nullptr;
+        if (!w || (newParent && !p) || child == newParent || (newParent && IsChild(child, newParent))) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        old = w->parent ? w->parent : GetDesktopWindow();
+        wasTop = !w->parent;
+        becomesTop = !p;
+        if (Window* oldParent = w->parent ? LookupWindow(w->parent) : nullptr) {
+            InvalidateParentArea(oldParent, w->rect);
+            auto& siblings = oldParent->children;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+        } else {
+            auto& order = TopLevelOrder();
+            order.erase(std::remove(order.begin(), order.end(), child), order.end());
+        }
+        WindowBackend* backend = GetWindowBackend();
+        if (wasTop && !becomesTop) {
+            if (w->nativeCreated && backend)
+                backend->DestroyNativeWindow(child);
+            w->nativeCreated = false;
+            ReleaseSurface(w);
+            ForgetInputState(w);
+        }
+        w->parent = p ? newParent : nullptr;
+        if (p)
+            p->children.insert(p->children.begin(), child);
+        else
+            TopLevelOrder().insert(TopLevelOrder().begin(), child);
+        if (!wasTop && becomesTop) {
+            EnsureSurface(w);
+            if (backend) {
+                NativeWindowInfo info{w->rect, nullptr, true, false, true, w->text};
+                backend->CreateNativeWindow(child, info);
+                w->nativeCreated = true;
+                if (w->style & WS_VISIBLE)
+                    backend->SetNativeWindowState(child, NativeWindowState::Normal);
+            }
+        }
+        if (IsReallyVisible(w))
+            InvalidateLocked(w, nullptr, true);
+    }
+    UpdateNativeViews(child);
+    return old;
+}
+
+HWND WINAPI GetAncestor(HWND hwnd, UINT flags)
+{
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    if (!w)
+        return nullptr;
+    switch (flags) {
+    case GA_PARENT:
+        return w->parent ? w->parent : GetDesktopWindow();
+    case GA_ROOT:
+        return RootOf(w)->handle;
+    case GA_ROOTOWNER: {
+        Window* r = RootOf(w);
+        while (r->owner)
+            if (Window* o = LookupWindow(r->owner))
+                r = o;
+            else
+                break;
+        return r->handle;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+HWND WINAPI GetWindow(HWND hwnd, UINT relation)
+{
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    if (!w)
+        return nullptr;
+    if (relation == GW_CHILD)
+        return w->children.empty() ? nullptr : w->children.front();
+    if (relation == GW_OWNER)
+        return w->parent ? nullptr : w->owner;
+    if (relation == GW_ENABLEDPOPUP) {
+        for (HWND top : TopLevelOrder())
+            if (Window* o = LookupWindow(top))
+                if (o->owner == hwnd && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED))
+                    return top;
+        return nullptr;
+    }
+    const std::vector<HWND>* list = &TopLevelOrder();
+    if (w->parent)
+        if (Window* p = LookupWindow(w->parent))
+            list = &p->children;
+    if (list->empty())
+        return nullptr;
+    auto it = std::find(list->begin(), list->end(), hwnd);
+    switch (relation) {
+    case GW_HWNDFIRST: return list->front();
+    case GW_HWNDLAST: return list->back();
+    case GW_HWNDNEXT: return (it == list->end() || it + 1 == list->end()) ? nullptr : *(it + 1);
+    case GW_HWNDPREV: return (it == list->begin() || it == list->end()) ? nullptr : *(it - 1);
+    default: return nullptr;
+    }
+}
+
+HWND WINAPI GetTopWindow(HWND hwnd)
+{
+    if (!hwnd) {
+        WmGuard guard(WmLock());
+        return TopLevelOrder().empty() ? nullptr : TopLevelOrder().front();
+    }
+    return GetWindow(hwnd, GW_CHILD);
+}
+
+HWND WINAPI GetDesktopWindow()
+{
+    WmGuard guard(WmLock());
+    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (!LookupWindow(g_desktop))
+        g_desktop = MakeSystemWindow(L"#32769", screen);
+    SetSystemRect(g_desktop, screen);
+    return g_desktop;
+}
+
+HWND WINAPI GetDlgItem(HWND dialog, int id)
+{
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(dialog);
+    if (!w)
+        return nullptr;
+    for (HWND child : w->children)
+        if (Window* c = LookupWindow(child))
+            if (static_cast<int>(c->id) == id)
+                return child;
+    SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
+    return nullptr;
+}
+
+int WINAPI GetDlgCtrlID(HWND hwnd)
+{
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    return w && w->parent ? static_cast<int>(w->id) : 0;
+}
+
+HWND WINAPI FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName)
+{
+    if (!parent && className && !IS_INTRESOURCE(className) && SameText(L"Shell_TrayWnd", className)) {
+        HWND taskbar = Taskbar();
+        WmGuard guard(WmLock());
+        Window* w = LookupWindow(taskbar);
+        return w && (!windowName || w->text == windowName) ? taskbar : nullptr;
+    }
+    WmGuard guard(WmLock());
+    std::vector<HWND> list;
+    if (parent) {
+        Window* p = LookupWindow(parent);
+        if (!p)
+            return nullptr;
+        list = p->children;
+    } else {
+        list = TopLevelOrder();
+    }
+    bool started = childAfter == nullptr;
+    for (HWND hwnd : list) {
+        if (!started) {
+            started = hwnd == childAfter;
+            continue;
+        }
+        Window* w = LookupWindow(hwnd);
+        if (w && Matches(w, className, windowName))
+            return hwnd;
+    }
+    return nullptr;
+}
+
+HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName)
+{
+    return FindWindowExW(nullptr, nullptr, className, windowName);
+}
+
+namespace {
+void CollectDescendants(HWND hwnd, std::vector<HWND>& out)
+{
+    Window* w = LookupWindow(hwnd);
+    if (!w)
+        return;
+    for (HWND child : w->children) {
+        out.push_back(child);
+        CollectDescendants(child, out);
+    }
+}
+}  // namespace
+
+BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam)
+{
+    std::vector<HWND> list;
+    {
+        WmGuard guard(WmLock());
+        if (parent)
+            CollectDescendants(parent, list);
+        else
+            for (HWND top : TopLevelOrder()) {
+                list.push_back(top);
+                CollectDescendants(top, list);
+            }
+    }
+    for (HWND hwnd : list)
+        if (IsWindow(hwnd) && !proc(hwnd, lParam))
+            return FALSE;
+    return TRUE;
+}
+
+BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM lParam)
+{
+    std::vector<HWND> list;
+    {
+        WmGuard guard(WmLock());
+        list = TopLevelOrder();
+    }
+    for (HWND hwnd : list)
+        if (IsWindow(hwnd) && !proc(hwnd, lParam))
+            return FALSE;
+    return TRUE;
+}
+
+BOOL WINAPI EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam)
+{
+    std::vector<HWND> list;
+    {
+        WmGuard guard(WmLock());
+        for (HWND top : TopLevelOrder())
+            if (Window* w = LookupWindow(top))
+                if (w->threadId == threadId)
+                    list.push_back(top);
+    }
+    for (HWND hwnd : list)
+        if (IsWindow(hwnd) && !proc(hwnd, lParam))
+            return FALSE;
+    return TRUE;
+}
+
+DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
+{
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    if (!w)
+        return 0;
+    if (processId)
+        *processId = GetCurrentProcessId();
+    return w->threadId;
+}
+
+HWND WINAPI GetLastActivePopup(HWND hwnd)
+{
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    if (!w)
+        return nullptr;
+    w = RootOf(w);
+    Window* popup = LookupWindow(w->lastActivePopup);
+    if (popup && (popup->style & WS_VISIBLE) && !(popup->style & WS_DISABLED) && popup->owner == w->handle)
+        return popup->handle;
+    return w->handle;
+}
+
+BOOL WINAPI SetWindowTextW(HWND hwnd, LPCWSTR text)
+{
+    if (!IsWindow(hwnd))
+        return FALSE;
+    return static_cast<BOOL>(SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : L"")));
+}
+
+int WINAPI GetWindowTextW(HWND hwnd, LPWSTR buffer, int maxCount)
+{
+    if (!buffer || maxCount <= 0)
+        return 0;
+    buffer[0] = 0;
+    DWORD owner = GetWindowThreadProcessId(hwnd, nullptr);
+    if (!owner)
+        return 0;
+    if (owner == CurrentThreadId())
+        return static_cast<int>(SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount),
+                                             reinterpret_cast<LPARAM>(buffer)));
+    // Another thread's window: its stored text, without waiting for that thread.
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    if (!w)
+        return 0;
+    int n = std::min(static_cast<int>(w->text.size()), maxCount - 1);
+    w->text.copy(buffer, static_cast<size_t>(n));
+    buffer[n] = 0;
+    return n;
+}
+
+int WINAPI GetWindowTextLengthW(HWND hwnd)
+{
+    DWORD owner = GetWindowThreadProcessId(hwnd, nullptr);
+    if (!owner)
+        return 0;
+    if (owner == CurrentThreadId())
+        return static_cast<int>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    return w ? static_cast<int>(w->text.size()) : 0;
+}
+
+LONG_PTR WINAPI GetWindowLongPtrW(HWND hwnd, int index)
+{
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    switch (index) {
+    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
+    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_USERDATA: return w->userData;
+    case GWLP_ID: return static_cast<LONG_PTR>(w->id);
+    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
+    default:
+        if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= w->extra.size()) {
+            LONG_PTR value;
+            memcpy(&value, w->extra.data() + index, sizeof value);
+            return value;
+        }
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+}
+
+LONG_PTR WINAPI SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
+{
+    LONG_PTR old;
+    if (index == GWL_STYLE || index == GWL_EXSTYLE) {
+        STYLESTRUCT ss{};
+        {
+            WmGuard guard(WmLock());
+            Window* w = LookupWindow(hwnd);
+            if (!w) {
+                SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+                return 0;
+            }
+            ss.styleOld = index == GWL_STYLE ? w->style : w->exStyle;
+            ss.styleNew = static_cast<DWORD>(value);
+        }
+        SendMessageW(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
+        {
+            WmGuard guard(WmLock());
+            Window* w = LookupWindow(hwnd);
+            if (!w)
+                return 0;
+            if (index == GWL_STYLE) {
+                w->style = ss.styleNew;
+            } else {
+                w->exStyle = ss.styleNew;
+                if (!(ss.styleNew & WS_EX_LAYERED) && w->layering.mode != NativeLayering::Mode::Opaque) {
+                    w->layering = NativeLayering{};
+                    w->layeredAttributesSet = false;
+                    if (w->nativeCreated)
+                        if (WindowBackend* backend = GetWindowBackend())
+                            backend->SetNativeWindowLayering(hwnd, w->layering);
+                }
+            }
+        }
+        SendMessageW(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
+        return static_cast<LONG_PTR>(ss.styleOld);
+    }
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    switch (index) {
+    case GWLP_WNDPROC:
+        old = reinterpret_cast<LONG_PTR>(w->proc);
+        w->proc = reinterpret_cast<WNDPROC>(value);
+        return old;
+    case GWLP_USERDATA:
+        old = w->userData;
+        w->userData = value;
+        return old;
+    case GWLP_ID:
+        old = static_cast<LONG_PTR>(w->id);
+        w->id = static_cast<UINT_PTR>(value);
+        return old;
+    case GWLP_HINSTANCE:
+        old = reinterpret_cast<LONG_PTR>(w->instance);
+        w->instance = reinterpret_cast<HINSTANCE>(value);
+        return old;
+    case GWLP_HWNDPARENT:
+        if (w->parent)
+            return 0;
+        old = reinterpret_cast<LONG_PTR>(w->owner);
+        w->owner = reinterpret_cast<HWND>(value);
+        if (w->nativeCreated)
+            if (WindowBackend* backend = GetWindowBackend())
+                backend->SetNativeWindowOwner(hwnd, w->owner);
+        return old;
+    default:
+        if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= w->extra.size()) {
+            memcpy(&old, w->extra.data() + index, sizeof old);
+            memcpy(w->extra.data() + index, &value, sizeof value);
+            return old;
+        }
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+}
+
+LONG WINAPI GetWindowLongW(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtrW(hwnd, index)); }
+
+LONG WINAPI SetWindowLongW(HWND hwnd, int index, LONG value)
+{
+    // Styles are bit sets: they widen without sign extension.
+    LONG_PTR wide = (index == GWL_STYLE || index == GWL_EXSTYLE) ? static_cast<LONG_PTR>(static_cast<DWORD>(value))
+                                                                   : static_cast<LONG_PTR>(value);
+    return static_cast<LONG>(SetWindowLongPtrW(hwnd, index, wide));
+}
+
+BOOL WINAPI SetPropW(HWND hwnd, LPCWSTR name, HANDLE data)
+{
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    if (!w || !name || IS_INTRESOURCE(name))
+        return FALSE;
+    w->props[name] = data;
+    return TRUE;
+}
+
+HANDLE WINAPI GetPropW(HWND hwnd, LPCWSTR name)
+{
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    if (!w || !name || IS_INTRESOURCE(name))
+        return nullptr;
+    auto it = w->props.find(name);
+    return it == w->props.end() ? nullptr : it->second;
+}
+
+HANDLE WINAPI RemovePropW(HWND hwnd, LPCWSTR name)
+{
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    if (!w || !name || IS_INTRESOURCE(name))
+        return nullptr;
+    auto it = w->props.find(name);
+    if (it == w->props.end())
+        return nullptr;
+    HANDLE data = it->second;
+    w->props.erase(it);
+    return data;
+}

@@ -1,0 +1,191 @@
+// The desktop around the windows: screen metrics and the taskbar, layered windows, painting
+// into the backing surface, popup menus and accelerators.
+#include "user_test_support.h"
+
+#include "platform/gdi/gdi.h"
+
+TEST_F(UserTest, ScreenMetricsAndTheTaskbarComeFromTheBackend)
+{
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(work.bottom, 1040);
+    HWND taskbar = FindWindowW(L"Shell_TrayWnd", L"");
+    ASSERT_TRUE(taskbar);
+    RECT r{};
+    GetWindowRect(taskbar, &r);
+    EXPECT_EQ(r.bottom - r.top, 40);
+    EXPECT_FALSE(DestroyWindow(taskbar)) << "the desktop's windows are not ours to destroy";
+    screen->SetTaskbarHeight(0);
+    EXPECT_EQ(FindWindowW(L"Shell_TrayWnd", L""), nullptr) << "no panel, no taskbar window";
+    RECT desktop{};
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    EXPECT_EQ(desktop.right, 1920);
+}
+
+TEST_F(UserTest, LayeredAttributesNeedTheLayeredStyleAndReachTheBackend)
+{
+    HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+    EXPECT_FALSE(SetLayeredWindowAttributes(w, 0, 229, LWA_ALPHA));
+    SetWindowLongPtrW(w, GWL_EXSTYLE, GetWindowLongPtrW(w, GWL_EXSTYLE) | WS_EX_LAYERED);
+    ASSERT_TRUE(SetLayeredWindowAttributes(w, RGB(0, 255, 0), 250, LWA_COLORKEY | LWA_ALPHA));
+    NativeLayering l = screen->GetWindow(w).layering;
+    EXPECT_EQ(l.mode, NativeLayering::Mode::Attributes);
+    EXPECT_TRUE(l.useAlpha);
+    EXPECT_EQ(l.constantAlpha, 250);
+    EXPECT_TRUE(l.useColorKey);
+    EXPECT_EQ(l.colorKey, RGB(0, 255, 0));
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(w, &key, &alpha, &flags));
+    EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY | LWA_ALPHA));
+    SetWindowLongPtrW(w, GWL_EXSTYLE, GetWindowLongPtrW(w, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+    EXPECT_EQ(screen->GetWindow(w).layering.mode, NativeLayering::Mode::Opaque);
+}
+
+TEST_F(UserTest, ColourKeyedPixelsLetThePointerThroughToTheWindowBelow)
+{
+    HWND below = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
+    HWND popup = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, 0, WS_EX_LAYERED);
+    HBRUSH key = CreateSolidBrush(RGB(0, 255, 0));
+    rec.handler = [&](HWND h, UINT m, WPARAM wp, LPARAM, LRESULT& r) {
+        if (h != popup || m != WM_ERASEBKGND)
+            return false;
+        RECT all{0, 0, 400, 300}, button{300, 150, 330, 180};
+        FillRect(reinterpret_cast<HDC>(wp), &all, key);
+        FillRect(reinterpret_cast<HDC>(wp), &button, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        r = 1;
+        return true;
+    };
+    SetLayeredWindowAttributes(popup, RGB(0, 255, 0), 250, LWA_COLORKEY | LWA_ALPHA);
+    UpdateWindow(popup);
+    rec.Clear();
+    screen->Click(10, 10);
+    Pump();
+    EXPECT_EQ(rec.Count(below, WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(rec.Count(popup, WM_LBUTTONDOWN), 0);
+    screen->Click(310, 160);
+    Pump();
+    EXPECT_EQ(rec.Count(popup, WM_LBUTTONDOWN), 1);
+    DeleteObject(key);
+}
+
+TEST_F(UserTest, UpdateLayeredWindowTakesPixelsAlphaAndSizeFromTheMemoryDC)
+{
+    HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, nullptr, 0, WS_EX_LAYERED);
+    HDC windowDC = GetDC(w);
+    HDC mem = CreateCompatibleDC(windowDC);
+    HBITMAP bitmap = CreateCompatibleBitmap(windowDC, 160, 80);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    RECT red{0, 0, 80, 80};
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(mem, &red, brush);
+    POINT dst{300, 200}, src{0, 0};
+    SIZE size{160, 80};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(w, windowDC, &dst, &size, mem, &src, 0xFFFFFFFF, &blend, ULW_ALPHA));
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 300);
+    EXPECT_EQ(r.right - r.left, 160);
+    HeadlessBackend::Window native = screen->GetWindow(w);
+    EXPECT_EQ(native.layering.mode, NativeLayering::Mode::PerPixel);
+    EXPECT_EQ(screen->PixelAt(w, 10, 10), 0xFFFF0000u);
+    EXPECT_EQ(screen->PixelAt(w, 120, 10) >> 24, 0u) << "untouched bitmap pixels are transparent";
+    SelectObject(mem, old);
+    DeleteObject(bitmap);
+    DeleteObject(brush);
+    DeleteDC(mem);
+    ReleaseDC(w, windowDC);
+}
+
+TEST_F(UserTest, PaintingErasesWithTheClassBrushAndChildrenPaintAboveParents)
+{
+    HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+    HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, top, 1);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    rec.handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (h != child || m != WM_PAINT)
+            return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        RECT all{0, 0, 20, 20};
+        FillRect(dc, &all, blue);
+        EndPaint(h, &ps);
+        r = 0;
+        return true;
+    };
+    rec.Clear();
+    InvalidateRect(top, nullptr, TRUE);
+    Pump();
+    std::vector<std::pair<HWND, UINT>> order;
+    for (auto& e : rec.log)
+        if (e.message == WM_PAINT || e.message == WM_ERASEBKGND)
+            order.emplace_back(e.hwnd, e.message);
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order[0], std::make_pair(top, static_cast<UINT>(WM_PAINT)));
+    EXPECT_EQ(order[1], std::make_pair(top, static_cast<UINT>(WM_ERASEBKGND)));
+    EXPECT_EQ(order.back(), std::make_pair(child, static_cast<UINT>(WM_PAINT)));
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(screen->PixelAt(top, 100, 50),
+              0xFF000000u | (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face));
+    EXPECT_EQ(screen->PixelAt(top, 15, 15), 0xFF0000FFu);
+    EXPECT_EQ(screen->PixelAt(top, 35, 15), screen->PixelAt(top, 100, 50)) << "the child paints only its own area";
+    DeleteObject(blue);
+}
+
+TEST_F(UserTest, PopupMenuReturnsTheChosenCommandOrPostsIt)
+{
+    HWND frame = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 800, 600);
+    HMENU bar = CreateMenu();
+    HMENU popup = CreatePopupMenu();
+    AppendMenuW(popup, MF_STRING, 32775, L"隐藏/显示(F10)");
+    AppendMenuW(popup, MF_STRING, 32776, L"清理缓存");
+    AppendMenuW(popup, MF_STRING, 32777, L"退出");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"tray");
+    EXPECT_EQ(GetSubMenu(bar, 0), popup);
+    EXPECT_EQ(GetMenuItemCount(popup), 3);
+    EXPECT_EQ(GetMenuItemID(popup, 2), 32777u);
+    screen->SetMenuChooser([](const HeadlessBackend::ShownMenu& m) { return m.items[2].id; });
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RIGHTBUTTON | TPM_RETURNCMD, 870, 500, 0, frame, nullptr), 32777);
+    ASSERT_TRUE(TrackPopupMenu(popup, TPM_RIGHTBUTTON, 870, 500, 0, frame, nullptr));
+    Pump();
+    int commands = 0;
+    for (auto& e : rec.log)
+        if (e.hwnd == frame && e.message == WM_COMMAND && LOWORD(e.wParam) == 32777)
+            ++commands;
+    EXPECT_EQ(commands, 1);
+    auto shown = screen->ShownMenus();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].items[0].text, L"隐藏/显示(F10)");
+    EXPECT_EQ(shown[0].point.x, 870);
+    EXPECT_TRUE(DestroyMenu(bar));
+    EXPECT_FALSE(IsMenu(popup)) << "destroying a menu destroys its popups";
+}
+
+TEST_F(UserTest, AcceleratorTurnsF5IntoItsCommand)
+{
+    HWND frame = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 800, 600);
+    ACCEL f5{FVIRTKEY, VK_F5, 32778};
+    HACCEL table = CreateAcceleratorTableW(&f5, 1);
+    ASSERT_TRUE(table);
+    screen->PressKey(VK_F5);
+    MSG msg;
+    int translated = 0;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (TranslateAcceleratorW(frame, table, &msg)) {
+            ++translated;
+            continue;
+        }
+        DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(translated, 1);
+    bool command = false;
+    for (auto& e : rec.log)
+        command = command || (e.message == WM_COMMAND && LOWORD(e.wParam) == 32778 && HIWORD(e.wParam) == 1);
+    EXPECT_TRUE(command);
+    EXPECT_EQ(rec.Count(frame, WM_KEYDOWN), 0);
+    EXPECT_TRUE(DestroyAcceleratorTable(table));
+}

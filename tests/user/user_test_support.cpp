@@ -1,0 +1,111 @@
+#include "user_test_support.h"
+
+#include "platform/core/process.h"
+
+#include <algorithm>
+
+namespace {
+
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Recorder& r = TheRecorder();
+    r.log.push_back(Logged{hwnd, message, wParam, lParam});
+    LRESULT result = 0;
+    if (r.handler && r.handler(hwnd, message, wParam, lParam, result))
+        return result;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+BOOL CALLBACK DestroyEach(HWND hwnd, LPARAM)
+{
+    DestroyWindow(hwnd);
+    return TRUE;
+}
+
+}  // namespace
+
+Recorder& TheRecorder()
+{
+    static Recorder recorder;
+    return recorder;
+}
+
+std::vector<UINT> Recorder::MessagesOf(HWND hwnd, const std::vector<UINT>& only) const
+{
+    std::vector<UINT> out;
+    for (const auto& entry : log)
+        if (entry.hwnd == hwnd && (only.empty() || std::find(only.begin(), only.end(), entry.message) != only.end()))
+            out.push_back(entry.message);
+    return out;
+}
+
+int Recorder::Count(HWND hwnd, UINT message) const
+{
+    return static_cast<int>(std::count_if(log.begin(), log.end(),
+                                          [&](const Logged& e) { return e.hwnd == hwnd && e.message == message; }));
+}
+
+void UserTest::SetUp()
+{
+    auto backend = std::make_unique<HeadlessBackend>();
+    screen = backend.get();
+    screen->SetScreenSize(1920, 1080);
+    screen->SetTaskbarHeight(40);
+    SetWindowBackend(std::move(backend));
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = RecordingProc;
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = L"Recorder";
+        ASSERT_NE(RegisterClassExW(&wc), 0);
+        registered = true;
+    }
+    rec.handler = nullptr;
+    rec.Clear();
+}
+
+void UserTest::TearDown()
+{
+    rec.handler = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), DestroyEach, 0);
+    Pump();
+    rec.Clear();
+}
+
+HWND UserTest::MakeWindow(DWORD style, int x, int y, int cx, int cy, HWND parent, UINT id, DWORD exStyle, LPCWSTR cls)
+{
+    return CreateWindowExW(exStyle, cls, L"test", style, x, y, cx, cy, parent,
+                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+}
+
+void UserTest::Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+bool UserTest::PumpUntil(const std::function<bool()>& done, int maxWaits)
+{
+    for (int i = 0; i < maxWaits; ++i) {
+        Pump();
+        if (done())
+            return true;
+        // Wait for the next message (a timer or another thread), at most a little while.
+        UINT_PTR guard = SetTimer(nullptr, 0, 20, nullptr);
+        WaitMessage();
+        KillTimer(nullptr, guard);
+    }
+    Pump();
+    return done();
+}
