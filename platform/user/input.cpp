@@ -355,12 +355,12 @@ void CookRawInput(ThreadState& thread)
     if (t_inMoveLoop)
         return;  // the move loop reads the pointer itself
     RawInput raw;
-    while (PopRaw(thread, raw)) {
-        switch (raw.kind) {
-        case RawInput::Kind::Key: CookKey(thread, raw); break;
-        case RawInput::Kind::Leave: CookLeave(thread, raw); break;
-        default: CookMouse(thread, raw); break;
-        }
+    if (!PopRaw(thread, raw))
+        return;
+    switch (raw.kind) {
+    case RawInput::Kind::Key: CookKey(thread, raw); break;
+    case RawInput::Kind::Leave: CookLeave(thread, raw); break;
+    default: CookMouse(thread, raw); break;
     }
 }
 

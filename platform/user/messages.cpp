@@ -65,31 +65,33 @@ bool RetrieveMessage(MSG* out, HWND filter, UINT first, UINT last, UINT remove, 
     auto thread = CurrentThread();
     for (;;) {
         DispatchIncomingSends(*thread);
-        CookRawInput(*thread);
         int waitMs = -1;
-        {
-            std::unique_lock<std::recursive_mutex> lock(WmLock());
-            // Posted messages; the queue's private ones are handled on the way.
-            bool handledInternal = false;
-            for (auto it = thread->posted.begin(); it != thread->posted.end(); ++it) {
-                if (it->message > 0xFFFF) {
-                    MSG internal = *it;
-                    thread->posted.erase(it);
-                    lock.unlock();
-                    HandleInternal(internal);
-                    handledInternal = true;
-                    break;
-                }
-                if (MatchesFilter(*it, filter, first, last)) {
-                    *out = *it;
-                    if (remove & PM_REMOVE)
-                        thread->posted.erase(it);
-                    thread->current = *out;
-                    return true;
-                }
+        std::unique_lock<std::recursive_mutex> lock(WmLock());
+        // Posted messages; the queue's private ones are handled on the way.
+        bool handledInternal = false;
+        for (auto it = thread->posted.begin(); it != thread->posted.end(); ++it) {
+            if (it->message > 0xFFFF) {
+                MSG internal = *it;
+                thread->posted.erase(it);
+                lock.unlock();
+                HandleInternal(internal);
+                handledInternal = true;
+                break;
             }
-            if (handledInternal)
-                continue;
+            if (MatchesFilter(*it, filter, first, last)) {
+                *out = *it;
+                if (remove & PM_REMOVE)
+                    thread->posted.erase(it);
+                thread->current = *out;
+                return true;
+            }
+        }
+        if (handledInternal)
+            continue;
+        // Input is turned into messages one event at a time, when it is asked for, so that
+        // what the previous message did (a capture, a drag loop) applies to the next event.
+        bool cooked = false;
+        for (;;) {
             for (auto it = thread->input.begin(); it != thread->input.end(); ++it)
                 if (MatchesFilter(*it, filter, first, last)) {
                     *out = *it;
@@ -98,47 +100,55 @@ bool RetrieveMessage(MSG* out, HWND filter, UINT first, UINT last, UINT remove, 
                     thread->current = *out;
                     return true;
                 }
-            if (thread->quit && RangeIncludes(WM_QUIT, first, last)) {
-                *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(thread->quitCode), 0, 0, {}};
+            if (thread->raw.empty())
+                break;
+            lock.unlock();
+            CookRawInput(*thread);
+            lock.lock();
+            cooked = true;
+        }
+        if (cooked && (!thread->posted.empty() || !thread->inbox.empty()))
+            continue;  // cooking sent messages that may have posted others
+        if (thread->quit && RangeIncludes(WM_QUIT, first, last)) {
+            *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(thread->quitCode), 0, 0, {}};
+            FillTimeAndPos(*out);
+            if (remove & PM_REMOVE)
+                thread->quit = false;
+            thread->current = *out;
+            return true;
+        }
+        if (RangeIncludes(WM_PAINT, first, last)) {
+            lock.unlock();
+            HWND paint = NextWindowToPaint(thread->id, filter);
+            lock.lock();
+            if (paint) {
+                *out = MSG{paint, WM_PAINT, 0, 0, 0, {}};
                 FillTimeAndPos(*out);
-                if (remove & PM_REMOVE)
-                    thread->quit = false;
                 thread->current = *out;
                 return true;
             }
-            if (RangeIncludes(WM_PAINT, first, last)) {
-                lock.unlock();
-                HWND paint = NextWindowToPaint(thread->id, filter);
-                lock.lock();
-                if (paint) {
-                    *out = MSG{paint, WM_PAINT, 0, 0, 0, {}};
-                    FillTimeAndPos(*out);
-                    thread->current = *out;
-                    return true;
-                }
-            }
-            MSG hover{};
-            int hoverWait = -1;
-            if (TakeDueHover(*thread, hover, hoverWait)) {
-                thread->posted.push_back(hover);
-                continue;
-            }
-            if (RangeIncludes(WM_TIMER, first, last)) {
-                MSG timer{};
-                if (TakeDueTimer(*thread, filter, timer, waitMs)) {
-                    *out = timer;
-                    thread->current = *out;
-                    return true;
-                }
-            }
-            if (hoverWait >= 0 && (waitMs < 0 || hoverWait < waitMs))
-                waitMs = hoverWait;
-            if (!block)
-                return false;
-            if (!thread->posted.empty() || !thread->inbox.empty() || !thread->raw.empty())
-                continue;
-            WaitForWake(*thread, lock, waitMs);
         }
+        MSG hover{};
+        int hoverWait = -1;
+        if (TakeDueHover(*thread, hover, hoverWait)) {
+            thread->posted.push_back(hover);
+            continue;
+        }
+        if (RangeIncludes(WM_TIMER, first, last)) {
+            MSG timer{};
+            if (TakeDueTimer(*thread, filter, timer, waitMs)) {
+                *out = timer;
+                thread->current = *out;
+                return true;
+            }
+        }
+        if (hoverWait >= 0 && (waitMs < 0 || hoverWait < waitMs))
+            waitMs = hoverWait;
+        if (!block)
+            return false;
+        if (!thread->posted.empty() || !thread->inbox.empty() || !thread->raw.empty())
+            continue;
+        WaitForWake(*thread, lock, waitMs);
     }
 }
 

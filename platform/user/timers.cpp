@@ -36,7 +36,6 @@ UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc)
             return hwnd ? 1 : id;
         }
     thread->timers.push_back(Timer{hwnd, id, elapse, proc, due});
-    WakeThread(*thread);
     return hwnd ? 1 : id;
 }
 

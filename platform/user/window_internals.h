@@ -55,7 +55,7 @@ void KillWindowTimers(ThreadState& thread, HWND hwnd);
 void UnregisterWindowHotKeys(HWND hwnd);
 
 // ---- Input (input.cpp) ----
-// Turns raw backend input into messages. Lock not held.
+// Turns the next raw backend event into messages (some events make none). Lock not held.
 void CookRawInput(ThreadState& thread);
 // Due WM_MOUSEHOVER, if any; else milliseconds until it is due (-1: none).
 bool TakeDueHover(ThreadState& thread, MSG& msg, int& waitMs);

@@ -48,7 +48,8 @@ TEST_F(UserTest, LayeredAttributesNeedTheLayeredStyleAndReachTheBackend)
 TEST_F(UserTest, ColourKeyedPixelsLetThePointerThroughToTheWindowBelow)
 {
     HWND below = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
-    HWND popup = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, 0, WS_EX_LAYERED);
+    // Owned by the window below, as the login popup is by the launcher: it stays above it.
+    HWND popup = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, below, 0, WS_EX_LAYERED);
     HBRUSH key = CreateSolidBrush(RGB(0, 255, 0));
     rec.handler = [&](HWND h, UINT m, WPARAM wp, LPARAM, LRESULT& r) {
         if (h != popup || m != WM_ERASEBKGND)
@@ -127,7 +128,7 @@ TEST_F(UserTest, PaintingErasesWithTheClassBrushAndChildrenPaintAboveParents)
     ASSERT_GE(order.size(), 3u);
     EXPECT_EQ(order[0], std::make_pair(top, static_cast<UINT>(WM_PAINT)));
     EXPECT_EQ(order[1], std::make_pair(top, static_cast<UINT>(WM_ERASEBKGND)));
-    EXPECT_EQ(order.back(), std::make_pair(child, static_cast<UINT>(WM_PAINT)));
+    EXPECT_EQ(order[2], std::make_pair(child, static_cast<UINT>(WM_PAINT))) << "the child paints after its parent";
     COLORREF face = GetSysColor(COLOR_BTNFACE);
     EXPECT_EQ(screen->PixelAt(top, 100, 50),
               0xFF000000u | (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face));

@@ -184,9 +184,9 @@ TEST_F(DialogTest, ClickOnTheDisabledOwnerBringsTheModalDialogForward)
         if (m == WM_USER) {
             SetActiveWindow(other);
             screen->Click(700, 500);  // on the owner, outside the dialog
-            PostMessageW(dlg, WM_USER + 1, 0, 0);
-        }
-        if (m == WM_USER + 1) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
             EXPECT_EQ(GetActiveWindow(), dlg);
             EXPECT_EQ(rec.Count(owner, WM_LBUTTONDOWN), 0) << "a disabled window gets no clicks";
             EndDialog(dlg, IDOK);

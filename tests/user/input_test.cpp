@@ -195,9 +195,11 @@ TEST_F(UserTest, KeysGoToTheFocusAndTranslateMessageMakesCharacters)
     screen->PressKey('A', L'a');
     Pump();
     EXPECT_EQ(rec.MessagesOf(edit, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}), (Messages{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
-    for (auto& e : rec.log)
-        if (e.message == WM_CHAR)
+    for (auto& e : rec.log) {
+        if (e.message == WM_CHAR) {
             EXPECT_EQ(e.wParam, static_cast<WPARAM>(L'a'));
+        }
+    }
 }
 
 TEST_F(UserTest, AltF4AsksTheTopLevelWindowToClose)
