@@ -20,9 +20,9 @@ namespace {
 
 std::vector<std::uint8_t> Text(const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }
 
-ZipEntrySpec Entry(const std::string& name, const std::string& content)
+ZipEntryLayout Entry(const std::string& name, const std::string& content)
 {
-    ZipEntrySpec e;
+    ZipEntryLayout e;
     e.name = name;
     e.data = Text(content);
     e.dosDate = DosDate(2016, 8, 18);
@@ -76,7 +76,7 @@ protected:
     }
 
     // Opens the archive (kept alive in `bytes`) with `base` as the extraction folder.
-    void Open(const std::vector<ZipEntrySpec>& entries)
+    void Open(const std::vector<ZipEntryLayout>& entries)
     {
         bytes = BuildZip(entries);
         handle = OpenArchiveFromMemory(bytes.data(), static_cast<unsigned>(bytes.size()));
@@ -130,7 +130,7 @@ TEST_F(Archive, NamesNeverLeaveTheBaseFolder)
         {"a/../../b", L"../b", ARCHIVE_ERROR_ARGUMENT, nullptr},
         {"x/..", L"x/..", ARCHIVE_ERROR_ARGUMENT, nullptr},
     };
-    std::vector<ZipEntrySpec> entries;
+    std::vector<ZipEntryLayout> entries;
     for (const auto& row : table)
         entries.push_back(Entry(row.raw, row.raw));
     Open(entries);
@@ -157,18 +157,18 @@ TEST_F(Archive, NamesNeverLeaveTheBaseFolder)
 
 TEST_F(Archive, DamagedEntriesFailAloneAndLeaveNoFile)
 {
-    ZipEntrySpec badCrc = Entry("badcrc.txt", "checksum does not match");
+    ZipEntryLayout badCrc = Entry("badcrc.txt", "checksum does not match");
     badCrc.storedCrc = 0x12345678;
-    ZipEntrySpec encrypted = Entry("secret.txt", "not really encrypted");
+    ZipEntryLayout encrypted = Entry("secret.txt", "not really encrypted");
     encrypted.flags = 1;
     encrypted.deflate = false;
-    ZipEntrySpec garbled = Entry("garbled.txt", std::string(4000, 'x') + "tail");
-    ZipEntrySpec folder = Entry("folder/inner/", "");
+    ZipEntryLayout garbled = Entry("garbled.txt", std::string(4000, 'x') + "tail");
+    ZipEntryLayout folder = Entry("folder/inner/", "");
     folder.externalAttributes = 0x10;
     std::string noise;
     for (int i = 0; i < 5000; ++i)
         noise += static_cast<char>('a' + (i * 7919) % 26);
-    ZipEntrySpec cut = Entry("short.txt", noise);
+    ZipEntryLayout cut = Entry("short.txt", noise);
     cut.deflate = false;
     Open({badCrc, Entry("good1.txt", "one"), encrypted, garbled, folder, cut, Entry("good2.txt", "two")});
 
@@ -248,7 +248,7 @@ TEST_F(Archive, BadArgumentsAndHandles)
 
 TEST_F(Archive, TimesComeFromDosFieldsOrTheExtendedTimestamp)
 {
-    ZipEntrySpec stamped = Entry("stamped.txt", "with UT");
+    ZipEntryLayout stamped = Entry("stamped.txt", "with UT");
     const std::int32_t writeTime = 1262304000;  // 2010-01-01 00:00:00 UTC
     stamped.localExtra = {'U', 'T', 5, 0, 0x01, 0x00, 0x00, 0x00, 0x00};
     for (int i = 0; i < 4; ++i)
@@ -291,9 +291,9 @@ TEST_F(Archive, AttributesFollowTheHostSystem)
         {"unix-644.txt", 0x0314, 0100644u << 16, 0x20, true},
         {"unix-444.txt", 0x0314, 0100444u << 16, 0x21, false},
     };
-    std::vector<ZipEntrySpec> entries;
+    std::vector<ZipEntryLayout> entries;
     for (const auto& row : table) {
-        ZipEntrySpec e = Entry(row.name, row.name);
+        ZipEntryLayout e = Entry(row.name, row.name);
         e.versionMadeBy = row.madeBy;
         e.externalAttributes = row.external;
         entries.push_back(e);

@@ -342,7 +342,7 @@ void ScriptCompiler::CompileVersionInfo(const ScriptLine& head)
 {
     ExpectTokens(head, 1, 2);
     const ResourceName name = head.tokens.size() == 2 ? Name(head, 1) : ResourceName{morvane_rsrc::kVersionInfoId, {}};
-    VersionInfoSpec spec;
+    VersionInfoRecord record;
 
     auto parseVersion = [&](const ScriptLine& line, std::array<std::uint16_t, 4>& version) {
         ExpectTokens(line, 2, 2);
@@ -367,26 +367,26 @@ void ScriptCompiler::CompileVersionInfo(const ScriptLine& head)
             break;
         const std::string& keyword = Keyword(line);
         if (keyword == "FILEVERSION") {
-            parseVersion(line, spec.fileVersion);
+            parseVersion(line, record.fileVersion);
         } else if (keyword == "PRODUCTVERSION") {
-            parseVersion(line, spec.productVersion);
+            parseVersion(line, record.productVersion);
         } else if (keyword == "FILEFLAGSMASK" || keyword == "FILEFLAGS" || keyword == "FILEOS" ||
                    keyword == "FILETYPE" || keyword == "FILESUBTYPE") {
             ExpectTokens(line, 2, 2);
             std::uint32_t v = Flags(line, 1);
             if (keyword == "FILEFLAGSMASK")
-                spec.fileFlagsMask = v;
+                record.fileFlagsMask = v;
             else if (keyword == "FILEFLAGS")
-                spec.fileFlags = v;
+                record.fileFlags = v;
             else if (keyword == "FILEOS")
-                spec.fileOS = v;
+                record.fileOS = v;
             else if (keyword == "FILETYPE")
-                spec.fileType = v;
+                record.fileType = v;
             else
-                spec.fileSubtype = v;
+                record.fileSubtype = v;
         } else if (keyword == "TRANSLATION") {
             ExpectTokens(line, 3, 3);
-            spec.translations.emplace_back(Word16(line, 1), Word16(line, 2));
+            record.translations.emplace_back(Word16(line, 1), Word16(line, 2));
         } else if (keyword == "STRINGS") {
             ExpectTokens(line, 3, 3);
             VersionStringTable table;
@@ -401,12 +401,12 @@ void ScriptCompiler::CompileVersionInfo(const ScriptLine& head)
                 ExpectTokens(value, 3, 3);
                 table.values.emplace_back(Text(value, 1), Text(value, 2));
             }
-            spec.stringTables.push_back(std::move(table));
+            record.stringTables.push_back(std::move(table));
         } else {
             Fail(line, "unknown version statement " + keyword);
         }
     }
-    Add(head, kVersionType, {}, name, BuildVersionBlock(spec));
+    Add(head, kVersionType, {}, name, BuildVersionBlock(record));
 }
 
 void ScriptCompiler::CompileFile(const ScriptLine& line, std::uint32_t typeId, const std::u32string& typeName,

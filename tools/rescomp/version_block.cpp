@@ -41,28 +41,28 @@ std::uint32_t Low(const std::array<std::uint16_t, 4>& v) { return (std::uint32_t
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildVersionBlock(const VersionInfoSpec& spec)
+std::vector<std::uint8_t> BuildVersionBlock(const VersionInfoRecord& record)
 {
     ByteWriter fixed;
     fixed.u32(0xFEEF04BDu);  // signature
     fixed.u32(0x00010000u);  // structure version
-    fixed.u32(High(spec.fileVersion));
-    fixed.u32(Low(spec.fileVersion));
-    fixed.u32(High(spec.productVersion));
-    fixed.u32(Low(spec.productVersion));
-    fixed.u32(spec.fileFlagsMask);
-    fixed.u32(spec.fileFlags);
-    fixed.u32(spec.fileOS);
-    fixed.u32(spec.fileType);
-    fixed.u32(spec.fileSubtype);
+    fixed.u32(High(record.fileVersion));
+    fixed.u32(Low(record.fileVersion));
+    fixed.u32(High(record.productVersion));
+    fixed.u32(Low(record.productVersion));
+    fixed.u32(record.fileFlagsMask);
+    fixed.u32(record.fileFlags);
+    fixed.u32(record.fileOS);
+    fixed.u32(record.fileType);
+    fixed.u32(record.fileSubtype);
     fixed.u32(0);  // file date, unused
     fixed.u32(0);
 
     ByteWriter out;
     WriteNode(out, U"VS_VERSION_INFO", NodeType::Binary, fixed.take(), [&] {
-        if (!spec.stringTables.empty()) {
+        if (!record.stringTables.empty()) {
             WriteNode(out, U"StringFileInfo", NodeType::Text, {}, [&] {
-                for (const VersionStringTable& table : spec.stringTables) {
+                for (const VersionStringTable& table : record.stringTables) {
                     char key[9];
                     std::snprintf(key, sizeof key, "%04x%04x", table.language, table.codePage);
                     WriteNode(out, AsciiToU32(key), NodeType::Text, {}, [&] {
@@ -72,10 +72,10 @@ std::vector<std::uint8_t> BuildVersionBlock(const VersionInfoSpec& spec)
                 }
             });
         }
-        if (!spec.translations.empty()) {
+        if (!record.translations.empty()) {
             WriteNode(out, U"VarFileInfo", NodeType::Text, {}, [&] {
                 ByteWriter pairs;
-                for (const auto& [language, codePage] : spec.translations) {
+                for (const auto& [language, codePage] : record.translations) {
                     pairs.u16(language);
                     pairs.u16(codePage);
                 }

@@ -14,7 +14,7 @@ struct VersionStringTable {
     std::vector<std::pair<std::u32string, std::u32string>> values;  // key, text
 };
 
-struct VersionInfoSpec {
+struct VersionInfoRecord {
     std::array<std::uint16_t, 4> fileVersion{};
     std::array<std::uint16_t, 4> productVersion{};
     std::uint32_t fileFlagsMask = 0x3F;
@@ -26,4 +26,4 @@ struct VersionInfoSpec {
     std::vector<VersionStringTable> stringTables;
 };
 
-std::vector<std::uint8_t> BuildVersionBlock(const VersionInfoSpec& spec);
+std::vector<std::uint8_t> BuildVersionBlock(const VersionInfoRecord& record);

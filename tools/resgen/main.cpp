@@ -59,14 +59,14 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 }
 
 // NAME=FILE@YYYY-MM-DDTHH:MM:SS; the time is stored as the entry's DOS date and time.
-ZipEntrySpec ParseEntry(const std::string& arg)
+ZipEntryLayout ParseEntry(const std::string& arg)
 {
     const size_t eq = arg.find('=');
     const size_t at = arg.rfind('@');
     if (eq == std::string::npos || at == std::string::npos || at < eq || arg.size() - at - 1 != 19)
         throw std::runtime_error("entry is NAME=FILE@YYYY-MM-DDTHH:MM:SS: " + arg);
     const std::string when = arg.substr(at + 1);
-    ZipEntrySpec entry;
+    ZipEntryLayout entry;
     entry.name = arg.substr(0, eq);
     entry.data = ReadFile(arg.substr(eq + 1, at - eq - 1));
     entry.dosDate = DosDate(Number(when.substr(0, 4), 1980, 2107), Number(when.substr(5, 2), 1, 12),
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         if (args.size() >= 3 && args[0] == "zip") {
-            std::vector<ZipEntrySpec> entries;
+            std::vector<ZipEntryLayout> entries;
             for (size_t i = 2; i < args.size(); ++i)
                 entries.push_back(ParseEntry(args[i]));
             WriteFile(args[1], BuildZip(entries));

@@ -58,14 +58,14 @@ std::uint16_t DosTime(int hour, int minute, int second)
     return static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2));
 }
 
-std::vector<std::uint8_t> BuildZip(const std::vector<ZipEntrySpec>& entries)
+std::vector<std::uint8_t> BuildZip(const std::vector<ZipEntryLayout>& entries)
 {
     std::vector<std::uint8_t> zip;
     std::vector<std::uint8_t> central;
     LittleEndian out(zip);
     LittleEndian dir(central);
 
-    for (const ZipEntrySpec& e : entries) {
+    for (const ZipEntryLayout& e : entries) {
         const std::uint32_t crc = e.storedCrc.value_or(
             static_cast<std::uint32_t>(crc32(0L, e.data.data(), static_cast<uInt>(e.data.size()))));
         const std::vector<std::uint8_t> body = e.deflate ? RawDeflate(e.data) : e.data;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct ZipEntrySpec {
+struct ZipEntryLayout {
     std::string name;               // raw bytes of the name (UTF-8)
     std::vector<std::uint8_t> data; // uncompressed content
     bool deflate = true;            // method 8 (raw deflate, level 9), else 0 (stored)
@@ -25,4 +25,4 @@ struct ZipEntrySpec {
 std::uint16_t DosDate(int year, int month, int day);
 std::uint16_t DosTime(int hour, int minute, int second);
 
-std::vector<std::uint8_t> BuildZip(const std::vector<ZipEntrySpec>& entries);
+std::vector<std::uint8_t> BuildZip(const std::vector<ZipEntryLayout>& entries);
