@@ -1,0 +1,102 @@
+// Worker threads: AfxBeginThread runs a function on its own thread, and a command the worker
+// sends to a window is handled on the window's thread while the worker waits.
+#include "afx_test_support.h"
+
+#include "platform/core/process.h"
+#include "platform/core/threads.h"
+
+#include <atomic>
+
+namespace {
+
+constexpr UINT ID_WORK_DONE = 10002;
+constexpr UINT WM_WORKER_FINISHED = WM_APP + 30;
+
+class CReceiverWnd : public CWnd {
+public:
+    DWORD handledOnThread = 0;
+    int doneCommands = 0;
+
+protected:
+    afx_msg void OnWorkDone()
+    {
+        handledOnThread = GetCurrentThreadId();
+        ++doneCommands;
+    }
+    afx_msg LRESULT OnWorkerFinished(WPARAM, LPARAM)
+    {
+        EndModalLoop(static_cast<int>(doneCommands));
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CReceiverWnd, CWnd)
+    ON_COMMAND(ID_WORK_DONE, &CReceiverWnd::OnWorkDone)
+    ON_MESSAGE(WM_WORKER_FINISHED, &CReceiverWnd::OnWorkerFinished)
+END_MESSAGE_MAP()
+
+struct WorkerReport {
+    HWND target = nullptr;
+    std::atomic<DWORD> workerThread{0};
+    std::atomic<bool> sawOwnThreadObject{false};
+    std::atomic<LRESULT> sendResult{-1};
+    std::atomic<int> handledBeforeSendReturned{-1};
+    CReceiverWnd* receiver = nullptr;
+};
+
+UINT Worker(LPVOID parameter)
+{
+    auto* report = static_cast<WorkerReport*>(parameter);
+    report->workerThread = GetCurrentThreadId();
+    report->sawOwnThreadObject = AfxGetThread() != nullptr && AfxGetThread()->m_nThreadID == GetCurrentThreadId();
+    report->sendResult = ::SendMessageW(report->target, WM_COMMAND, ID_WORK_DONE, 0);
+    // The send returns only once the window has handled the command.
+    report->handledBeforeSendReturned = report->receiver->doneCommands;
+    ::PostMessageW(report->target, WM_WORKER_FINISHED, 0, 0);
+    return 0;
+}
+
+using ThreadTest = AfxTest;
+
+TEST_F(ThreadTest, AWorkersSentCommandIsHandledOnTheWindowsThread)
+{
+    CReceiverWnd receiver;
+    ASSERT_TRUE(receiver.CreateEx(0, nullptr, L"receiver", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    WorkerReport report;
+    report.target = receiver.m_hWnd;
+    report.receiver = &receiver;
+
+    CWinThread* worker = AfxBeginThread(&Worker, &report);
+    ASSERT_NE(worker, nullptr);
+    EXPECT_EQ(receiver.RunModalLoop(MLF_NOIDLEMSG), 1);
+
+    EXPECT_EQ(receiver.handledOnThread, GetCurrentThreadId());
+    EXPECT_NE(report.workerThread.load(), GetCurrentThreadId());
+    EXPECT_TRUE(report.sawOwnThreadObject.load());
+    EXPECT_EQ(report.sendResult.load(), 1);  // a handled command answers 1
+    EXPECT_EQ(report.handledBeforeSendReturned.load(), 1);
+}
+
+TEST_F(ThreadTest, ASuspendedWorkerWaitsForResume)
+{
+    std::atomic<int> runs{0};
+    auto proc = [](LPVOID p) -> UINT {
+        ++*static_cast<std::atomic<int>*>(p);
+        return 5;
+    };
+    CWinThread* worker = AfxBeginThread(proc, &runs, THREAD_PRIORITY_BELOW_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(worker, nullptr);
+    worker->m_bAutoDelete = FALSE;
+    EXPECT_EQ(worker->GetThreadPriority(), THREAD_PRIORITY_BELOW_NORMAL);
+    EXPECT_EQ(runs.load(), 0);
+    worker->ResumeThread();
+    EXPECT_EQ(WaitForSingleObject(worker->m_hThread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(runs.load(), 1);
+    DWORD exitCode = 0;
+    EXPECT_TRUE(GetExitCodeThread(worker->m_hThread, &exitCode));
+    EXPECT_EQ(exitCode, 5u);
+    delete worker;
+}
+
+}  // namespace
