@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr UINT WM_TEST_STEP = WM_APP + 10;
 constexpr WORD kMissingControl = 77;
 
 class CProbeButton : public CButton {
@@ -24,8 +23,8 @@ BEGIN_MESSAGE_MAP(CProbeButton, CButton)
     ON_MESSAGE(WM_APP + 20, &CProbeButton::OnProbe)
 END_MESSAGE_MAP()
 
-// A dialog whose steps run inside its own modal loop: OnInitDialog posts WM_TEST_STEP, and each
-// step may post the next one.
+// A dialog whose steps run inside its own modal loop, one each time the loop goes idle (the
+// dialog is shown by then).
 class CScriptedDialog : public CDialog {
 public:
     using Step = std::function<void(CScriptedDialog&)>;
@@ -45,8 +44,6 @@ public:
     CProbeButton m_btnCancel;
     CProbeButton m_btnMissing;
 
-    void NextStepLater() { PostMessage(WM_TEST_STEP); }
-
 protected:
     void DoDataExchange(CDataExchange* pDX) override
     {
@@ -55,13 +52,6 @@ protected:
         DDX_Control(pDX, IDCANCEL, m_btnCancel);
         if (bindMissingControl)
             DDX_Control(pDX, kMissingControl, m_btnMissing);
-    }
-    BOOL OnInitDialog() override
-    {
-        if (!CDialog::OnInitDialog())
-            return FALSE;
-        NextStepLater();
-        return TRUE;
     }
     void OnOK() override
     {
@@ -74,17 +64,18 @@ protected:
         if (!cancelDoesNothing)
             CDialog::OnCancel();
     }
-    afx_msg LRESULT OnTestStep(WPARAM, LPARAM)
+    // Answers whether more idle turns are wanted: yes while steps remain.
+    afx_msg LRESULT OnKickIdle(WPARAM, LPARAM)
     {
         if (nextStep < steps.size())
             steps[nextStep++](*this);
-        return 0;
+        return nextStep < steps.size();
     }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CScriptedDialog, CDialog)
-    ON_MESSAGE(WM_TEST_STEP, &CScriptedDialog::OnTestStep)
+    ON_MESSAGE(WM_KICKIDLE, &CScriptedDialog::OnKickIdle)
 END_MESSAGE_MAP()
 
 DialogTemplate TwoButtonTemplate(DWORD style = WS_POPUP | WS_SYSMENU)
@@ -112,7 +103,6 @@ TEST_F(DialogTest, ModalRunDisablesTheOwnerAndReturnsTheEndDialogResult)
     bool ownerEnabledDuringRun = true;
     bool visibleDuringRun = false;
     dialog.steps = {
-        [&](CScriptedDialog&) { dialog.NextStepLater(); },  // the loop shows the dialog once idle
         [&](CScriptedDialog& d) {
             ownerEnabledDuringRun = owner.IsWindowEnabled();
             visibleDuringRun = d.IsWindowVisible();
@@ -153,10 +143,7 @@ TEST_F(DialogTest, ACloseRequestLeavesADialogOpenWhoseCancelDoesNothing)
     dialog.cancelDoesNothing = true;
     bool stillOpen = false;
     dialog.steps = {
-        [](CScriptedDialog& d) {
-            d.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
-            d.NextStepLater();  // queued behind a posted cancel command, if any
-        },
+        [](CScriptedDialog& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE); },
         [&](CScriptedDialog& d) {
             stillOpen = ::IsWindow(d.m_hWnd) && d.IsWindowVisible() && d.ContinueModal();
             d.EndDialog(7);
@@ -218,10 +205,7 @@ TEST_F(DialogTest, EnterAndEscapeGoThroughTheDialogManager)
     };
     for (const Case& c : {Case{VK_RETURN, IDOK}, Case{VK_ESCAPE, IDCANCEL}}) {
         CScriptedDialog dialog(dialogTemplate, &owner);
-        dialog.steps = {
-            [](CScriptedDialog& d) { d.NextStepLater(); },
-            [&](CScriptedDialog&) { m_backend->PressKey(c.key); },
-        };
+        dialog.steps = {[&](CScriptedDialog&) { m_backend->PressKey(c.key); }};
         EXPECT_EQ(dialog.DoModal(), c.result) << "key " << c.key;
     }
 }

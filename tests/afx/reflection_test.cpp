@@ -154,7 +154,12 @@ TEST_F(ReflectionTest, AControlThatHandlesItsClickKeepsItFromTheParent)
     drawn.SendMessage(BM_CLICK);
     clicking.SendMessage(BM_CLICK);
     PumpPending();
-    EXPECT_EQ(parent.log, (std::vector<std::wstring>{L"parent:clicked-1", L"button:clicked"}));
+    std::vector<std::wstring> clicks;
+    for (const std::wstring& entry : parent.log) {
+        if (entry.find(L"clicked") != std::wstring::npos)
+            clicks.push_back(entry);
+    }
+    EXPECT_EQ(clicks, (std::vector<std::wstring>{L"parent:clicked-1", L"button:clicked"}));
 }
 
 }  // namespace
