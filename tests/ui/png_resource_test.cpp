@@ -1,6 +1,7 @@
 // Skin pictures loaded from the executable's "PNG" resources.
 #include "platform/core/global_memory.h"
 #include "ui/gdiplus_bitmap_resource.h"
+#include "ui/load_png_image.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,41 @@ TEST_F(PngResourceTest, DestructionFreesTheBuffer)
         buffer = picture.Buffer();
     }
     EXPECT_EQ(GlobalFlags(buffer), GMEM_INVALID_HANDLE);
+}
+
+TEST_F(PngResourceTest, LoadPngImageGivesTheCallerADecodedImage)
+{
+    Image* image = LoadPngImage(319);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetLastStatus(), Ok);
+    EXPECT_EQ(image->GetWidth(), 1600u);
+    EXPECT_EQ(image->GetHeight(), 800u);
+    // The launcher picture is shaped by its alpha: its corner is fully transparent, the middle
+    // of the login form's bed is opaque.
+    Bitmap canvas(1600, 800);
+    Graphics graphics(&canvas);
+    graphics.SetCompositingMode(CompositingModeSourceCopy);
+    ASSERT_EQ(graphics.DrawImage(image, 0, 0), Ok);
+    Color c;
+    canvas.GetPixel(0, 0, &c);
+    EXPECT_EQ(c.GetA(), 0);
+    canvas.GetPixel(830, 600, &c);
+    EXPECT_EQ(c.GetA(), 255);
+    delete image;
+}
+
+TEST_F(PngResourceTest, LoadPngImageFailuresFollowTheirKind)
+{
+    EXPECT_EQ(LoadPngImage(4242), nullptr);  // missing
+    EXPECT_EQ(LoadPngImage(991), nullptr);   // empty
+    Image* garbage = LoadPngImage(990);      // present but undecodable: an image in error state
+    ASSERT_NE(garbage, nullptr);
+    EXPECT_NE(garbage->GetLastStatus(), Ok);
+    EXPECT_EQ(garbage->GetWidth(), 0u);
+    EXPECT_EQ(garbage->GetHeight(), 0u);
+    Bitmap canvas(4, 4);
+    EXPECT_NE(Graphics(&canvas).DrawImage(garbage, 0, 0), Ok);
+    delete garbage;
 }
 
 }  // namespace
