@@ -10,6 +10,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
 CWinThread::CWinThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam)
@@ -75,8 +77,9 @@ void CWinThread::Delete()
         delete this;
 }
 
-// Windows priorities as nice values; only lowering is open to an ordinary process.
-static int NiceValueFor(int nPriority)
+// Windows priorities as steps above the process's nice value; only lowering the priority is open
+// to an ordinary process.
+static int NiceStepFor(int nPriority)
 {
     if (nPriority <= THREAD_PRIORITY_IDLE)
         return 19;
@@ -87,20 +90,30 @@ static int NiceValueFor(int nPriority)
     return 0;
 }
 
+static bool ApplyPriority(int tid, int baseNice, int nPriority)
+{
+    const int nice = std::min(baseNice + NiceStepFor(nPriority), 19);
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0;
+}
+
 BOOL CWinThread::SetThreadPriority(int nPriority)
 {
     m_nPriority = nPriority;
-    if (m_nThreadID != 0 && m_nThreadID == GetCurrentThreadId())
-        return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), NiceValueFor(nPriority)) == 0;
-    return TRUE;  // applied by the thread itself when it starts
+    const int tid = m_nativeThreadId;
+    if (tid == 0)
+        return TRUE;  // the thread applies it when it starts
+    return ApplyPriority(tid, m_nBaseNice, nPriority);
 }
 
 DWORD WINAPI CWinThread::ThreadEntry(LPVOID parameter)
 {
     auto* pThread = static_cast<CWinThread*>(parameter);
     AfxGetThreadState().pCurrentThread = pThread;
-    if (const int nice = NiceValueFor(pThread->m_nPriority); nice != 0)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
+    const int tid = static_cast<int>(gettid());
+    pThread->m_nBaseNice = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+    pThread->m_nativeThreadId = tid;
+    if (pThread->m_nPriority != THREAD_PRIORITY_NORMAL)
+        ApplyPriority(tid, pThread->m_nBaseNice, pThread->m_nPriority);
 
     UINT exitCode = 0;
     if (pThread->m_pfnThreadProc != nullptr)

@@ -5,6 +5,8 @@
 #include "platform/afx/ccmdtarget.h"
 #include "platform/user/winuser.h"
 
+#include <atomic>
+
 class CWnd;
 
 using AFX_THREADPROC = UINT (*)(LPVOID pParam);
@@ -40,8 +42,8 @@ public:
     // Starts the thread (CREATE_SUSPENDED holds it until ResumeThread).
     BOOL CreateThread(DWORD dwCreateFlags = 0, UINT nStackSize = 0, LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
     DWORD ResumeThread();
-    // Applied when the thread starts: below-normal values lower its scheduling priority; raising
-    // it needs rights the process normally lacks, so higher values leave it normal.
+    // Below-normal values lower the thread's scheduling priority (at once, or when it starts);
+    // raising it needs rights the process normally lacks, so higher values leave it normal.
     BOOL SetThreadPriority(int nPriority);
     int GetThreadPriority() const { return m_nPriority; }
 
@@ -63,6 +65,8 @@ private:
     AFX_THREADPROC m_pfnThreadProc = nullptr;
     LPVOID m_pThreadParams = nullptr;
     int m_nPriority = THREAD_PRIORITY_NORMAL;
+    std::atomic<int> m_nativeThreadId{0};  // the kernel's id of the running thread, 0 before it starts
+    int m_nBaseNice = 0;                    // the nice value the thread started with
 };
 
 // The CWinThread running the calling thread (the application object on the main thread), or null.

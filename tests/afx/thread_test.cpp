@@ -5,6 +5,10 @@
 #include "platform/core/process.h"
 #include "platform/core/threads.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -78,14 +82,23 @@ TEST_F(ThreadTest, AWorkersSentCommandIsHandledOnTheWindowsThread)
     EXPECT_EQ(report.handledBeforeSendReturned.load(), 1);
 }
 
-TEST_F(ThreadTest, ASuspendedWorkerWaitsForResume)
-{
+struct SuspendedRun {
     std::atomic<int> runs{0};
+    std::atomic<int> niceValue{-100};
+};
+
+TEST_F(ThreadTest, ASuspendedWorkerWaitsForResumeAndRunsAtItsPriority)
+{
+    const int ownNice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    SuspendedRun run;
     auto proc = [](LPVOID p) -> UINT {
-        ++*static_cast<std::atomic<int>*>(p);
+        auto* r = static_cast<SuspendedRun*>(p);
+        r->niceValue = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+        ++r->runs;
         return 5;
     };
-    CWinThread* worker = AfxBeginThread(proc, &runs, THREAD_PRIORITY_BELOW_NORMAL, 0, CREATE_SUSPENDED);
+    std::atomic<int>& runs = run.runs;
+    CWinThread* worker = AfxBeginThread(proc, &run, THREAD_PRIORITY_BELOW_NORMAL, 0, CREATE_SUSPENDED);
     ASSERT_NE(worker, nullptr);
     worker->m_bAutoDelete = FALSE;
     EXPECT_EQ(worker->GetThreadPriority(), THREAD_PRIORITY_BELOW_NORMAL);
@@ -96,6 +109,8 @@ TEST_F(ThreadTest, ASuspendedWorkerWaitsForResume)
     DWORD exitCode = 0;
     EXPECT_TRUE(GetExitCodeThread(worker->m_hThread, &exitCode));
     EXPECT_EQ(exitCode, 5u);
+    // Below normal is a lower scheduling priority than the test's own.
+    EXPECT_EQ(run.niceValue.load(), std::min(ownNice + 5, 19));
     delete worker;
 }
 
