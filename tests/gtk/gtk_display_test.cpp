@@ -248,3 +248,52 @@ TEST_F(PopupMenu, ReturnsTheChosenCommand)
 }
 
 } // namespace
+
+namespace {
+
+using NativeView = Display;
+
+gboolean PaintMagenta(GtkWidget*, cairo_t* cr, gpointer)
+{
+    cairo_set_source_rgb(cr, 1, 0, 1);
+    cairo_paint(cr);
+    return TRUE;
+}
+
+TEST_F(NativeView, ShowsOverItsChildWindowEvenInAKeyedHole)
+{
+    const COLORREF blue[4] = {kBlue, kBlue, kBlue, kBlue};
+    const COLORREF keyed[4] = {kGreen, kGreen, kGreen, kGreen};
+    Window({300, 300, 700, 500}, blue);
+    HWND layered = Window({300, 300, 700, 500}, keyed, WS_EX_LAYERED);
+    ASSERT_TRUE(SetLayeredWindowAttributes(layered, RGB(0, 255, 0), 255, LWA_COLORKEY));
+    HWND child = CreateWindowExW(0, L"DisplayTestWindow", L"view", WS_CHILD | WS_VISIBLE, 100, 50, 200, 100, layered,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+
+    // The web view is such a native widget; a plain drawing area stands in for it.
+    GtkWidget* view = gtk_drawing_area_new();
+    g_object_ref_sink(view);
+    g_signal_connect(view, "draw", G_CALLBACK(PaintMagenta), nullptr);
+    ASSERT_TRUE(SetWindowNativeView(child, view));
+    PumpFor(400);
+
+    auto inView = Screenshot({500, 400, 501, 401});
+    auto inHole = Screenshot({320, 320, 321, 321});
+    ASSERT_EQ(inView.size(), 1u);
+    ASSERT_EQ(inHole.size(), 1u);
+    EXPECT_EQ(inView[0], 0xFF00FFu);
+    EXPECT_EQ(inHole[0], 0x0000FFu);
+
+    // Hidden with its child window, the view leaves the hole to the window below.
+    ShowWindow(child, SW_HIDE);
+    PumpFor(300);
+    inView = Screenshot({500, 400, 501, 401});
+    ASSERT_EQ(inView.size(), 1u);
+    EXPECT_EQ(inView[0], 0x0000FFu);
+
+    DestroyWindow(child);
+    g_object_unref(view);
+}
+
+} // namespace
