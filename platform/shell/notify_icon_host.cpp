@@ -32,14 +32,20 @@ bool NotifyIconHost::Run(std::function<bool()> work)
         std::promise<bool> done;
     } call{std::move(work), {}};
     std::future<bool> answer = call.done.get_future();
-    g_main_context_invoke(
-        context_,
+    // A source of the tray thread's context, not g_main_context_invoke: that one runs the work
+    // on the calling thread when the tray thread has not taken its context yet, and the bus
+    // objects would then answer on the wrong thread.
+    GSource* source = g_idle_source_new();
+    g_source_set_callback(
+        source,
         [](gpointer data) -> gboolean {
             auto* c = static_cast<Call*>(data);
             c->done.set_value(c->work());
             return G_SOURCE_REMOVE;
         },
-        &call);
+        &call, nullptr);
+    g_source_attach(source, context_);
+    g_source_unref(source);
     return answer.get();
 }
 

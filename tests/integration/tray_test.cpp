@@ -40,7 +40,8 @@ public:
     }
     ~TrayHost()
     {
-        g_main_loop_quit(loop_);
+        // Quit from inside the loop: a quit that came before the loop ran would be lost.
+        Invoke([this] { g_main_loop_quit(loop_); });
         thread_.join();
         g_object_unref(connection_);
         g_main_loop_unref(loop_);
@@ -131,14 +132,18 @@ public:
 private:
     template <typename F> void Invoke(F&& work)
     {
+        // Always on the host's thread, even before its loop runs.
         auto* call = new std::function<void()>(std::forward<F>(work));
-        g_main_context_invoke_full(
-            context_, G_PRIORITY_DEFAULT,
+        GSource* source = g_idle_source_new();
+        g_source_set_callback(
+            source,
             [](gpointer data) -> gboolean {
                 (*static_cast<std::function<void()>*>(data))();
                 return G_SOURCE_REMOVE;
             },
             call, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        g_source_attach(source, context_);
+        g_source_unref(source);
     }
 
     static void OnCall(GDBusConnection*, const char* sender, const char*, const char*, const char*,
