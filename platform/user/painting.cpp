@@ -366,7 +366,8 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
     return TRUE;
 }
 
-HDC WINAPI GetDC(HWND hwnd)
+namespace {
+HDC WindowDC(HWND hwnd, bool wholeWindow)
 {
     WmGuard guard(WmLock());
     if (!hwnd)
@@ -374,23 +375,15 @@ HDC WINAPI GetDC(HWND hwnd)
     Window* w = LookupWindow(hwnd);
     if (!w)
         return nullptr;
-    if (!w->surface && !w->parent && !w->nativeCreated && w->threadId == 0) {
-        // The desktop: a screen-sized surface nobody shows.
-        EnsureSurface(w);
-    }
-    return MakeDC(w, nullptr, false);
+    if (!w->surface && !w->parent && !w->nativeCreated && w->threadId == 0)
+        EnsureSurface(w);  // the desktop: a screen-sized surface nobody shows
+    return MakeDC(w, nullptr, wholeWindow);
 }
+}  // namespace
 
-HDC WINAPI GetWindowDC(HWND hwnd)
-{
-    WmGuard guard(WmLock());
-    if (!hwnd)
-        hwnd = GetDesktopWindow();
-    Window* w = LookupWindow(hwnd);
-    if (!w)
-        return nullptr;
-    return MakeDC(w, nullptr, true);
-}
+HDC WINAPI GetDC(HWND hwnd) { return WindowDC(hwnd, false); }
+
+HDC WINAPI GetWindowDC(HWND hwnd) { return WindowDC(hwnd, true); }
 
 int WINAPI ReleaseDC(HWND, HDC dc)
 {

@@ -341,6 +341,15 @@ HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName)
 }
 
 namespace {
+// Calls proc for each window of the list that still exists, until it answers FALSE.
+BOOL CallForEach(const std::vector<HWND>& list, WNDENUMPROC proc, LPARAM lParam)
+{
+    for (HWND hwnd : list)
+        if (IsWindow(hwnd) && !proc(hwnd, lParam))
+            return FALSE;
+    return TRUE;
+}
+
 void CollectDescendants(HWND hwnd, std::vector<HWND>& out)
 {
     Window* w = LookupWindow(hwnd);
@@ -366,10 +375,7 @@ BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam)
                 CollectDescendants(top, list);
             }
     }
-    for (HWND hwnd : list)
-        if (IsWindow(hwnd) && !proc(hwnd, lParam))
-            return FALSE;
-    return TRUE;
+    return CallForEach(list, proc, lParam);
 }
 
 BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM lParam)
@@ -379,10 +385,7 @@ BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM lParam)
         WmGuard guard(WmLock());
         list = TopLevelOrder();
     }
-    for (HWND hwnd : list)
-        if (IsWindow(hwnd) && !proc(hwnd, lParam))
-            return FALSE;
-    return TRUE;
+    return CallForEach(list, proc, lParam);
 }
 
 BOOL WINAPI EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam)
@@ -395,10 +398,7 @@ BOOL WINAPI EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam)
                 if (w->threadId == threadId)
                     list.push_back(top);
     }
-    for (HWND hwnd : list)
-        if (IsWindow(hwnd) && !proc(hwnd, lParam))
-            return FALSE;
-    return TRUE;
+    return CallForEach(list, proc, lParam);
 }
 
 DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)

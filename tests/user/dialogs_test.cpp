@@ -222,7 +222,8 @@ TEST_P(DialogKeys, IsDialogMessageTurnsKeysIntoCommands)
 
 INSTANTIATE_TEST_SUITE_P(Keys, DialogKeys,
                          ::testing::Values(KeyCase{VK_RETURN, {IDOK}}, KeyCase{VK_ESCAPE, {IDCANCEL}},
-                                           KeyCase{VK_TAB, {}}));
+                                           KeyCase{VK_TAB, {}}),
+                         [](const auto& info) { return "VK_" + std::to_string(info.param.key); });
 
 TEST_F(DialogTest, TabMovesTheFocusThroughTabStops)
 {

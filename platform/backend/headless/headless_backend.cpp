@@ -376,6 +376,13 @@ void HeadlessBackend::UserMoveWindow(HWND hwnd, const RECT& rect)
 
 // ---- WindowBackend ----
 
+void HeadlessBackend::Update(HWND hwnd, const std::function<void(Window&)>& change)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (auto it = m_windows.find(hwnd); it != m_windows.end())
+        change(it->second);
+}
+
 void HeadlessBackend::CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -406,39 +413,30 @@ void HeadlessBackend::DestroyNativeWindow(HWND hwnd)
 
 void HeadlessBackend::SetNativeWindowRect(HWND hwnd, const RECT& rect)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (auto it = m_windows.find(hwnd); it != m_windows.end())
-        it->second.rect = rect;
+    Update(hwnd, [&](Window& w) { w.rect = rect; });
 }
 
 void HeadlessBackend::SetNativeWindowState(HWND hwnd, NativeWindowState state)
 {
+    Update(hwnd, [&](Window& w) { w.state = state; });
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (auto it = m_windows.find(hwnd); it != m_windows.end())
-        it->second.state = state;
     if (!Shown(state) && m_active == hwnd)
         m_active = nullptr;
 }
 
 void HeadlessBackend::SetNativeWindowTitle(HWND hwnd, const std::wstring& title)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (auto it = m_windows.find(hwnd); it != m_windows.end())
-        it->second.title = title;
+    Update(hwnd, [&](Window& w) { w.title = title; });
 }
 
 void HeadlessBackend::SetNativeWindowOwner(HWND hwnd, HWND owner)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (auto it = m_windows.find(hwnd); it != m_windows.end())
-        it->second.owner = owner;
+    Update(hwnd, [&](Window& w) { w.owner = owner; });
 }
 
 void HeadlessBackend::SetNativeWindowTopmost(HWND hwnd, bool topmost)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (auto it = m_windows.find(hwnd); it != m_windows.end())
-        it->second.topmost = topmost;
+    Update(hwnd, [&](Window& w) { w.topmost = topmost; });
 }
 
 void HeadlessBackend::RaiseNativeWindow(HWND hwnd)
@@ -476,16 +474,12 @@ void HeadlessBackend::PresentNativeWindow(HWND hwnd, cairo_surface_t* surface, c
 
 void HeadlessBackend::SetNativeWindowLayering(HWND hwnd, const NativeLayering& layering)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (auto it = m_windows.find(hwnd); it != m_windows.end())
-        it->second.layering = layering;
+    Update(hwnd, [&](Window& w) { w.layering = layering; });
 }
 
 void HeadlessBackend::SetNativeCursor(HWND hwnd, NativeCursor cursor)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (auto it = m_windows.find(hwnd); it != m_windows.end())
-        it->second.cursor = cursor;
+    Update(hwnd, [&](Window& w) { w.cursor = cursor; });
 }
 
 void HeadlessBackend::SetNativeCapture(HWND hwnd)

@@ -129,6 +129,8 @@ public:
     int BeepCount() const;
 
 private:
+    // Changes the record of a native window, if it exists.
+    void Update(HWND hwnd, const std::function<void(Window&)>& change);
     HWND WindowAtLocked(POINT screen) const;
     bool PassesPointerLocked(const Window& w, POINT local) const;
     UINT ModifiersLocked() const;
