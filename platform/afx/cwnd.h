@@ -17,6 +17,7 @@ struct CCreateContext;
 // The handles inside the drawing layer's objects (null for a null object).
 HDC AfxDCHandle(CDC* pDC);
 HFONT AfxFontHandle(CFont* pFont);
+CFont* AfxFontFromHandle(HFONT hFont);
 
 // m_nFlags of a window in a modal loop.
 #define WF_MODALLOOP 0x0008
@@ -123,6 +124,8 @@ public:
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     HICON GetIcon(BOOL bBigIcon) const;
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+    // The window's font (WM_GETFONT) as a drawing-layer object; null when it has none.
+    CFont* GetFont() const;
 
     // ---- Relatives ----
     CWnd* GetParent() const;

@@ -92,6 +92,8 @@ void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(AfxFontHandle(pFont)), bRedraw);
 }
 
+CFont* CWnd::GetFont() const { return AfxFontFromHandle(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT))); }
+
 // ---- Relatives ------------------------------------------------------------------------------
 
 CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }

@@ -14,6 +14,8 @@ HDC AfxDCHandle(CDC* pDC) { return pDC != nullptr ? pDC->GetSafeHdc() : nullptr;
 
 HFONT AfxFontHandle(CFont* pFont) { return pFont != nullptr ? static_cast<HFONT>(pFont->GetSafeHandle()) : nullptr; }
 
+CFont* AfxFontFromHandle(HFONT hFont) { return hFont != nullptr ? CFont::FromHandle(hFont) : nullptr; }
+
 void afx_detail::DeleteGdiTemporaries()
 {
     CDC::DeleteTempMap();

@@ -73,6 +73,17 @@ TEST_F(ControlsTest, ToolsOfAButtonAreAddedUpdatedAndRemoved)
     EXPECT_EQ(tip.GetToolCount(), 0);
 }
 
+TEST_F(ControlsTest, AControlsFontIsSetAndReadAsAnObject)
+{
+    EXPECT_EQ(button.GetFont(), nullptr);
+    CFont font;
+    ASSERT_TRUE(font.CreatePointFont(90, L"Liberation Sans"));
+    button.SetFont(&font, FALSE);
+    CFont* read = button.GetFont();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetSafeHandle(), font.GetSafeHandle());
+}
+
 TEST_F(ControlsTest, APopupMenuChoiceReachesTheWindowAsACommand)
 {
     m_backend->SetMenuChooser([](const HeadlessBackend::ShownMenu& menu) { return menu.items.at(1).id; });
