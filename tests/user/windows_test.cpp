@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, WindowStates,
                          ::testing::Values(StateCase{SW_MAXIMIZE, true, false, SIZE_MAXIMIZED},
                                            StateCase{SW_MINIMIZE, false, true, SIZE_MINIMIZED},
                                            StateCase{SW_SHOWMAXIMIZED, true, false, SIZE_MAXIMIZED}),
-                         [](const auto& info) { return "SW_" + std::to_string(info.param.command); });
+                         [](const auto& info) { return "Case" + std::to_string(info.index) + "_SW_" + std::to_string(info.param.command); });
 
 TEST_F(UserTest, MaximiseFillsWorkAreaAndRestoreReturns)
 {
