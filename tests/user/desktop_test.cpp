@@ -190,3 +190,25 @@ TEST_F(UserTest, AcceleratorTurnsF5IntoItsCommand)
     EXPECT_EQ(rec.Count(frame, WM_KEYDOWN), 0);
     EXPECT_TRUE(DestroyAcceleratorTable(table));
 }
+
+TEST_F(UserTest, EmbeddedNativeViewFollowsItsChildWindow)
+{
+    HWND frame = MakeWindow(WS_POPUP | WS_VISIBLE, 100, 100, 1000, 700);
+    HWND view = MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, frame, 10000);
+    int widget = 0;
+    EXPECT_FALSE(SetWindowNativeView(frame, &widget)) << "only child windows embed views";
+    ASSERT_TRUE(SetWindowNativeView(view, &widget));
+    MoveWindow(view, 0, 30, 1000, 670, FALSE);
+    HeadlessBackend::View placed = screen->GetView(view);
+    EXPECT_EQ(placed.view, &widget);
+    EXPECT_EQ(placed.topLevel, frame);
+    EXPECT_EQ(placed.rect.top, 30);
+    EXPECT_EQ(placed.rect.bottom, 700);
+    EXPECT_TRUE(placed.visible);
+    ShowWindow(frame, SW_MINIMIZE);
+    EXPECT_FALSE(screen->GetView(view).visible) << "hidden with its minimised window";
+    ShowWindow(frame, SW_RESTORE);
+    EXPECT_TRUE(screen->GetView(view).visible);
+    DestroyWindow(view);
+    EXPECT_EQ(screen->GetView(view).view, nullptr);
+}
