@@ -1,0 +1,60 @@
+#include "app/roviza_mxapp.h"
+
+#include "app/finish_update.h"
+#include "app/role_dispatch.h"
+#include "app/uninstall.h"
+#include "platform/core/process.h"
+#include "platform/user/commctrl.h"
+
+CString g_strGameUrl;
+
+BEGIN_MESSAGE_MAP(CRoviza_MxApp, CWinApp)
+    ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+END_MESSAGE_MAP()
+
+// No explicit name: the application (and its profile key) is named after the executable.
+CRoviza_MxApp::CRoviza_MxApp() = default;
+
+BOOL CRoviza_MxApp::InitInstance()
+{
+    INITCOMMONCONTROLSEX controls = {};
+    controls.dwSize = 8;
+    controls.dwICC = ICC_WIN95_CLASSES;
+    InitCommonControlsEx(&controls);
+
+    CWinApp::InitInstance();
+    AfxEnableControlContainer();
+
+    CString platformName;
+    CString gameKey;
+    platformName.LoadString(124);
+    gameKey.LoadString(117);
+    SetRegistryKey(platformName + gameKey);
+
+    // The whole raw line, exactly as the system gives it.
+    CString commandLine = GetCommandLineW();
+    RoleChoice choice = ChooseRole(commandLine);
+    if (choice.finishUpdateFirst)
+        FinishUpdate(commandLine); // ends the process on success
+
+    switch (choice.role) {
+    case AppRole::ConfirmUninstall:
+        // The first stage asks with the skinned message box before StartUninstallerCopy; until
+        // that box exists this role ends without changing anything.
+        return FALSE;
+    case AppRole::RunUninstall:
+        RunUninstall(commandLine);
+        return FALSE;
+    case AppRole::GameWindow:
+    case AppRole::Normal:
+        // The game window and the main frame are built on the window system; until they exist
+        // these roles end right after start-up.
+        return FALSE;
+    }
+    return FALSE;
+}
+
+int CRoviza_MxApp::ExitInstance()
+{
+    return CWinApp::ExitInstance();
+}

@@ -1,0 +1,13 @@
+// Preparation of the update check, and the client's plain HTTP fetch.
+#pragma once
+
+#include "platform/core/cstring.h"
+
+// Trims an oversized update log, removes a leftover temporary update executable and records
+// the version query address in the update log. Sends nothing.
+void PrepareUpdateCheck();
+
+// The body of the answer to a GET of url, as text; empty for an HTTP status of 400 or more and
+// for every network failure. A body of any length is returned whole: it is read in pieces of
+// 1024 bytes (a piece shorter than that ends it) and taken up to its first null byte.
+CString FetchUrlText(LPCWSTR url);

@@ -1,0 +1,192 @@
+#include "app/cache_file.h"
+#include "app/file_md5.h"
+#include "app/folder_empty.h"
+#include "app/remove_path.h"
+#include "app/shell_folders.h"
+#include "app/shortcut.h"
+#include "platform/com/objbase.h"
+#include "platform/shell/change_log.h"
+#include "tests/shell/throwaway_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class FileUtils : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = &ThrowawayHome::Get();
+        work = home->Home() + "/utils-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(work);
+        fs::remove_all(home->DataHome() + "/Trash");
+        ClearShellChangeLog();
+    }
+    void TearDown() override { fs::remove_all(work); }
+
+    static void Touch(const std::string& path, const std::string& content = "x")
+    {
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    // The client's form of a path: backslashes between the parts it composes.
+    static CString Composed(const std::string& folder, const std::string& name)
+    {
+        return CString(Utf8ToWide(folder).c_str()) + L"\\" + Utf8ToWide(name).c_str();
+    }
+
+    const ThrowawayHome* home = nullptr;
+    std::string work;
+};
+
+TEST_F(FileUtils, ShellFoldersAreTheUsersOwn)
+{
+    WCHAR path[MAX_PATH];
+    ASSERT_TRUE(GetDesktopPath(path));
+    EXPECT_EQ(WideToUtf8(path), home->Home() + "/Desktop");
+    ASSERT_TRUE(GetProgramsPath(path));
+    EXPECT_EQ(WideToUtf8(path), home->DataHome() + "/applications");
+}
+
+TEST_F(FileUtils, RemovePathTrashesAndNotifies)
+{
+    Touch(work + "/game/res/uninstall.ico");
+    CString folder = Composed(work, "game");
+    ASSERT_TRUE(RemovePath(folder));
+    EXPECT_FALSE(fs::exists(work + "/game"));
+    EXPECT_TRUE(fs::exists(home->DataHome() + "/Trash/files/game/res/uninstall.ico"));
+    EXPECT_TRUE(fs::exists(home->DataHome() + "/Trash/info/game.trashinfo"));
+
+    std::vector<ShellChangeEvent> log = GetShellChangeLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(static_cast<DWORD>(log[0].eventId), 0x80000010u);
+    EXPECT_EQ(log[0].flags, 0x1005u);
+    EXPECT_EQ(log[0].item1, std::wstring(folder.GetString()));
+    EXPECT_EQ(static_cast<DWORD>(log[1].eventId), 0x80001000u);
+    EXPECT_EQ(log[1].item1, Utf8ToWide(work));
+
+    // Nothing there: false, and nobody is told anything.
+    ClearShellChangeLog();
+    EXPECT_FALSE(RemovePath(folder));
+    EXPECT_TRUE(GetShellChangeLog().empty());
+}
+
+TEST_F(FileUtils, NotifyWithoutSeparatorSendsOneEvent)
+{
+    NotifyShellRemoval(L"lonely");
+    std::vector<ShellChangeEvent> log = GetShellChangeLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].item1, L"lonely");
+}
+
+TEST_F(FileUtils, RecycleBinRefusesPathsThatDoNotFitItsList)
+{
+    std::string longName(255 - work.size() - 1, 'n');
+    Touch(work + "/" + longName);
+    CString path = Composed(work, longName);
+    ASSERT_EQ(path.GetLength(), 255);
+    EXPECT_FALSE(DeleteToRecycleBin(path));
+    EXPECT_TRUE(fs::exists(work + "/" + longName));
+    std::string shorterName = longName.substr(1);
+    Touch(work + "/" + shorterName);
+    EXPECT_TRUE(DeleteToRecycleBin(Composed(work, shorterName)));
+    EXPECT_FALSE(fs::exists(work + "/" + shorterName));
+}
+
+TEST_F(FileUtils, FolderEmptiness)
+{
+    fs::create_directories(work + "/empty");
+    fs::create_directories(work + "/nested/sub");
+    Touch(work + "/file/only.txt");
+    Touch(work + "/hidden/.dotfile");
+    struct Case {
+        std::string folder;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"missing", true}, {"empty", true}, {"nested", false}, {"file", false}, {"hidden", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsFolderEmpty(Composed(work, c.folder)), c.empty) << c.folder;
+}
+
+TEST_F(FileUtils, Md5OfFileBytes)
+{
+    struct Case {
+        std::string content;
+        std::wstring digest;
+    };
+    const Case cases[] = {
+        {"", L"d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", L"0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", L"900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", L"f96b697d7cb7938d525a2f31aaf161d0"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         L"57edf4a22be3c955ac49da2e2107b67a"},
+        {std::string("\0\x01\xff", 3), L"ffbb8cd5a232b7d906904533e9609f48"},
+    };
+    for (const Case& c : cases) {
+        Touch(work + "/f.bin", c.content);
+        CString md5;
+        ASSERT_TRUE(GetFileMd5(Composed(work, "f.bin"), md5));
+        EXPECT_EQ(std::wstring(md5.GetString()), c.digest);
+    }
+    CString untouched;
+    EXPECT_FALSE(GetFileMd5(Composed(work, "missing.bin"), untouched));
+    EXPECT_TRUE(untouched.IsEmpty());
+}
+
+TEST_F(FileUtils, ShortcutsWithAndWithoutIcon)
+{
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    CString target = Composed(work + "/Games", "x.exe");
+    CString folder = Utf8ToWide(work).c_str();
+    ASSERT_TRUE(CreateShortcut(target, L"-u", folder, L"卸载-《Morvane》.lnk", true));
+    std::string entry = ReadAll(work + "/卸载-《Morvane》.desktop");
+    EXPECT_NE(entry.find("\nIcon=" + work + "/Games/res/uninstall.ico\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nExec=\"" + work + "/Games/x.exe\" -u\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nName=卸载-《Morvane》\n"), std::string::npos) << entry;
+
+    // Saving again replaces the entry.
+    ASSERT_TRUE(CreateShortcut(target, L"1", folder, L"卸载-《Morvane》.lnk", false));
+    entry = ReadAll(work + "/卸载-《Morvane》.desktop");
+    EXPECT_NE(entry.find("\nExec=\"" + work + "/Games/x.exe\" 1\n"), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("uninstall.ico"), std::string::npos) << entry;
+
+    EXPECT_FALSE(CreateShortcut(target, L"1", nullptr, L"a.lnk", false));
+    EXPECT_FALSE(CreateShortcut(target, L"1", Composed(work, "no such folder"), L"a.lnk", false));
+    CoUninitialize();
+    // Without COM on the thread nothing is created.
+    EXPECT_FALSE(CreateShortcut(target, L"1", folder, L"b.lnk", false));
+    EXPECT_FALSE(fs::exists(work + "/b.desktop"));
+}
+
+TEST_F(FileUtils, CacheFileIsClearedAndItsFolderKept)
+{
+    std::string cache = home->DataHome() + "/cache";
+    fs::remove_all(cache);
+    PrepareCacheFile(L"\\Zelqomorvanetmp.exe");
+    EXPECT_TRUE(fs::is_directory(cache));
+    Touch(cache + "/Zelqomorvanetmp.exe");
+    Touch(cache + "/other.bin");
+    PrepareCacheFile(L"\\Zelqomorvanetmp.exe");
+    EXPECT_TRUE(fs::is_directory(cache));
+    EXPECT_FALSE(fs::exists(cache + "/Zelqomorvanetmp.exe"));
+    EXPECT_TRUE(fs::exists(cache + "/other.bin"));
+}
+
+} // namespace

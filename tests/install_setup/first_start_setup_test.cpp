@@ -1,0 +1,185 @@
+#include "install/first_start_setup.h"
+#include "platform/afx/cwinapp.h"
+#include "platform/com/objbase.h"
+#include "platform/core/process.h"
+#include "platform/core/registry.h"
+#include "tests/shell/throwaway_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::wstring RegText(HKEY root, const wchar_t* key, const wchar_t* value)
+{
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(root, key, 0, KEY_READ, &handle) != ERROR_SUCCESS)
+        return L"<no key>";
+    WCHAR data[1024] = L"";
+    DWORD size = sizeof data;
+    DWORD type = 0;
+    LSTATUS status = RegQueryValueExW(handle, value, nullptr, &type, reinterpret_cast<LPBYTE>(data), &size);
+    RegCloseKey(handle);
+    return status == ERROR_SUCCESS && type == REG_SZ ? std::wstring(data) : L"<no value>";
+}
+
+// Identity of a file's current version: a rewrite (new file renamed over it) changes it.
+std::pair<ino_t, long> Stamp(const std::string& path)
+{
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return {info.st_ino, info.st_mtim.tv_nsec + info.st_mtim.tv_sec * 1000000000L};
+}
+
+const wchar_t* const kUninstallEntry = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zelqo《Morvane》";
+const wchar_t* const kProfileSection = L"Software\\Zelqomorvane\\Roviza_Mx\\Zelqo《Morvane》";
+
+class FirstStartSetup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = &ThrowawayHome::Get();
+        installDir = home->DataHome() + "/Zelqomorvane/morvane";
+        desktopEntry = home->Home() + "/Desktop/Zelqo《Morvane》.desktop";
+        menu = home->DataHome() + "/applications/Zelqo/Morvane";
+        WCHAR self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        selfPath = WideToUtf8(self);
+        installedExe = installDir + "/" + fs::path(selfPath).filename().string();
+        fs::remove_all(home->DataHome() + "/Zelqomorvane");
+        fs::remove_all(home->DataHome() + "/applications");
+        fs::remove_all(home->Home() + "/Desktop");
+        SHDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Zelqomorvane");
+        // The system's list of installed programs exists on every machine.
+        SHDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE");
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 0,
+                                  nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        app.SetRegistryKey(L"Zelqomorvane");
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    }
+    void TearDown() override { CoUninitialize(); }
+
+    const ThrowawayHome* home = nullptr;
+    CWinApp app{L"Roviza_Mx"};
+    std::string installDir, desktopEntry, menu, selfPath, installedExe;
+};
+
+TEST_F(FirstStartSetup, FirstRunInstallsEverything)
+{
+    RunFirstStartSetup();
+
+    // The resource folder, unpacked from the archive with its times and attributes.
+    EXPECT_EQ(fs::file_size(installDir + "/res/systemset.ini"), 160u);
+    EXPECT_EQ(fs::file_size(installDir + "/res/uninstall.ico"), 1150u);
+    // The copy of the running executable.
+    ASSERT_TRUE(fs::exists(installedExe));
+    EXPECT_EQ(ReadAll(installedExe), ReadAll(selfPath));
+    EXPECT_NE(fs::status(installedExe).permissions() & fs::perms::owner_exec, fs::perms::none);
+
+    // Shortcuts.
+    std::string desktop = ReadAll(desktopEntry);
+    EXPECT_NE(desktop.find("\nExec=\"" + installedExe + "\" 1\n"), std::string::npos) << desktop;
+    std::string program = ReadAll(menu + "/《Morvane》.desktop");
+    EXPECT_NE(program.find("\nExec=\"" + installedExe + "\" 1\n"), std::string::npos) << program;
+    std::string uninstall = ReadAll(menu + "/卸载-《Morvane》.desktop");
+    EXPECT_NE(uninstall.find("\nExec=\"" + installedExe + "\" -u\n"), std::string::npos) << uninstall;
+    EXPECT_NE(uninstall.find("\nIcon=" + installDir + "/res/uninstall.ico\n"), std::string::npos) << uninstall;
+    for (const std::string& entry : {desktopEntry, menu + "/《Morvane》.desktop", menu + "/卸载-《Morvane》.desktop"})
+        EXPECT_EQ(std::system(("desktop-file-validate '" + entry + "' >/dev/null 2>&1").c_str()), 0) << entry;
+
+    // The uninstall entry and its per-user mirror.
+    std::wstring path = RegText(HKEY_LOCAL_MACHINE, kUninstallEntry, L"Path");
+    EXPECT_EQ(WideToUtf8(path).find(home->DataHome()), 0u);
+    EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, kUninstallEntry, L"DisplayName"), L"Morvane");
+    EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, kUninstallEntry, L"Publisher"), L"Zelqo");
+    EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, kUninstallEntry, L"UninstallString"), L"\"" + path + L"\" -u");
+    for (const wchar_t* value : {L"Path", L"DisplayName", L"Publisher", L"UninstallString"})
+        EXPECT_EQ(RegText(HKEY_CURRENT_USER, kProfileSection, value), RegText(HKEY_LOCAL_MACHINE, kUninstallEntry, value));
+}
+
+TEST_F(FirstStartSetup, SecondRunRewritesOnlyTheStartMenuEntries)
+{
+    RunFirstStartSetup();
+    auto exe = Stamp(installedExe);
+    auto desktop = Stamp(desktopEntry);
+    auto program = Stamp(menu + "/《Morvane》.desktop");
+    auto uninstall = Stamp(menu + "/卸载-《Morvane》.desktop");
+    auto ini = Stamp(installDir + "/res/systemset.ini");
+
+    RunFirstStartSetup();
+    EXPECT_EQ(Stamp(installedExe), exe);
+    EXPECT_EQ(Stamp(desktopEntry), desktop);
+    EXPECT_EQ(Stamp(installDir + "/res/systemset.ini"), ini);
+    EXPECT_NE(Stamp(menu + "/《Morvane》.desktop"), program);
+    EXPECT_NE(Stamp(menu + "/卸载-《Morvane》.desktop"), uninstall);
+}
+
+TEST_F(FirstStartSetup, DeletedDesktopShortcutComesBackAndOthersStay)
+{
+    RunFirstStartSetup();
+    fs::remove(desktopEntry);
+    std::ofstream(home->Home() + "/Desktop/renamed by the user.desktop") << "[Desktop Entry]\n";
+    RunFirstStartSetup();
+    EXPECT_TRUE(fs::exists(desktopEntry));
+    EXPECT_TRUE(fs::exists(home->Home() + "/Desktop/renamed by the user.desktop"));
+}
+
+TEST_F(FirstStartSetup, ExistingMachineEntryStaysWhileTheMirrorFollows)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kUninstallEntry, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const wchar_t elsewhere[] = L"/somewhere/else/Roviza_Mx";
+    RegSetValueExW(key, L"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(elsewhere), sizeof elsewhere);
+    RegCloseKey(key);
+    app.WriteProfileString(L"Zelqo《Morvane》", L"Path", elsewhere);
+
+    RunFirstStartSetup();
+    EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, kUninstallEntry, L"Path"), elsewhere);
+    EXPECT_EQ(RegText(HKEY_LOCAL_MACHINE, kUninstallEntry, L"DisplayName"), L"<no value>");
+    std::wstring mirrored = RegText(HKEY_CURRENT_USER, kProfileSection, L"Path");
+    EXPECT_NE(mirrored, elsewhere);
+    EXPECT_EQ(WideToUtf8(mirrored).find(home->DataHome()), 0u);
+}
+
+TEST_F(FirstStartSetup, OlderInstalledCopyIsReplacedAndNewerKept)
+{
+    fs::create_directories(installDir);
+    // A file without version information counts as version 0: replaced.
+    std::ofstream(installedExe) << "an old client without version";
+    RunFirstStartSetup();
+    EXPECT_EQ(ReadAll(installedExe), ReadAll(selfPath));
+}
+
+TEST(VersionNumber, DigitsWithoutDots)
+{
+    struct Case {
+        const wchar_t* text;
+        int number;
+    };
+    const Case cases[] = {
+        {L"1.0.0.3", 1003}, {L"1.0.0.9", 1009}, {L"1.0.1.0", 1010}, {L"1.0.10", 1010}, {L"1.1.0.0", 1100},
+        {L"None VerSion Supprot", 0}, {L"", 0}, {L"2", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VersionNumber(c.text), c.number) << WideToUtf8(c.text);
+}
+
+} // namespace
