@@ -4,6 +4,7 @@
 #include "app/role_dispatch.h"
 #include "app/uninstall.h"
 #include "platform/core/process.h"
+#include "platform/gdiplus/gdiplus.h"
 #include "platform/user/commctrl.h"
 
 CString g_strGameUrl;
@@ -31,6 +32,10 @@ BOOL CRoviza_MxApp::InitInstance()
     gameKey.LoadString(117);
     SetRegistryKey(platformName + gameKey);
 
+    // A failed start is not checked here: drawing then finds no images.
+    Gdiplus::GdiplusStartupInput gdiplusInput;
+    Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr);
+
     // The whole raw line, exactly as the system gives it.
     CString commandLine = GetCommandLineW();
     RoleChoice choice = ChooseRole(commandLine);
@@ -56,5 +61,6 @@ BOOL CRoviza_MxApp::InitInstance()
 
 int CRoviza_MxApp::ExitInstance()
 {
+    Gdiplus::GdiplusShutdown(m_gdiplusToken);
     return CWinApp::ExitInstance();
 }
