@@ -1,0 +1,169 @@
+// The built client executable in its roles, each run in a throw-away HOME (and, under the
+// integration driver, on a private X server).
+#include "install/first_start_setup.h"
+#include "platform/afx/cwinapp.h"
+#include "platform/com/objbase.h"
+#include "platform/core/process.h"
+#include "platform/core/registry.h"
+#include "tests/shell/throwaway_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Quote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char ch : text)
+        quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return quoted + "'";
+}
+
+// Output of a shell command (stdout).
+std::string Capture(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[512];
+    while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    if (pipe != nullptr)
+        pclose(pipe);
+    return output;
+}
+
+// The update log: UTF-16LE without byte-order mark, lines ending in CR LF.
+std::vector<std::string> LogLines(const std::string& path, bool& hasBom)
+{
+    std::string bytes = ReadAll(path);
+    hasBom = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE;
+    std::wstring text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
+        lines.push_back(WideToUtf8(text.substr(start, end - start)));
+    return lines;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+class ExecutableRoles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = &ThrowawayHome::Get();
+        // The folder of the update log.
+        fs::create_directories(home->DataHome() + "/Zelqo/morvane/res");
+        log = home->DataHome() + "/Zelqo/morvane/res/update.log";
+        fs::remove(log);
+    }
+    // Runs the client with the raw command line, recording the programs it starts.
+    int RunClient(const std::string& program, const std::string& rawLine)
+    {
+        trace = home->Root() + "/exec.trace";
+        std::string command = "strace -f -qq -e trace=execve -o " + Quote(trace) + " env RAW_COMMAND_LINE=" +
+                              Quote(rawLine) + " " + Quote(program) + " >/dev/null 2>&1";
+        return std::system(command.c_str());
+    }
+    // Whether the client started `program` (as a process of its own, not itself).
+    bool Started(const std::string& program) const
+    {
+        return ReadAll(trace).find("execve(\"" + program + "\"") != std::string::npos;
+    }
+
+    const ThrowawayHome* home = nullptr;
+    std::string log;
+    std::string trace;
+};
+
+TEST_F(ExecutableRoles, FinishUpdateReplacesLogsAndStartsTheTarget)
+{
+    std::string target = home->Home() + "/my games/Roviza Mx";
+    fs::create_directories(home->Home() + "/my games");
+    std::ofstream(target) << "the old client";
+    EXPECT_EQ(RunClient(ROVIZA_MX_PATH, "-d " + target), 0);
+
+    EXPECT_EQ(ReadAll(target), ReadAll(ROVIZA_MX_PATH));
+    bool bom = true;
+    std::vector<std::string> lines = LogLines(log, bom);
+    EXPECT_FALSE(bom);
+    ASSERT_EQ(lines.size(), 3u) << ReadAll(log);
+    std::string md5 = Capture("md5sum " + Quote(target)).substr(0, 32);
+    EXPECT_TRUE(EndsWith(lines[0], " : \tUpdateModule\tFinish download,current file md5=" + md5)) << lines[0];
+    EXPECT_TRUE(EndsWith(lines[1], "\tUpdateModule\tUpdate success.Current Version:" MORVANE_VERSION)) << lines[1];
+    EXPECT_TRUE(EndsWith(lines[2], "\tUpdateModule\t=====================")) << lines[2];
+    EXPECT_TRUE(Started(target));
+}
+
+TEST_F(ExecutableRoles, FinishUpdateToAQuotedPathFailsAndRunsOn)
+{
+    std::string target = home->Home() + "/quoted/Roviza_Mx";
+    fs::create_directories(home->Home() + "/quoted");
+    RunClient(ROVIZA_MX_PATH, "-d \"" + target + "\"");
+    EXPECT_FALSE(fs::exists(target));
+    bool bom = true;
+    std::vector<std::string> lines = LogLines(log, bom);
+    ASSERT_EQ(lines.size(), 2u) << ReadAll(log);
+    EXPECT_TRUE(EndsWith(lines[0], "\tUpdateModule\tUpdate failure.Error Code:3")) << lines[0];
+    EXPECT_TRUE(EndsWith(lines[1], "\tUpdateModule\t=====================")) << lines[1];
+    EXPECT_FALSE(Started(target));
+}
+
+TEST_F(ExecutableRoles, UninstallSecondStageRemovesTheInstallation)
+{
+    // Install: the first-start setup as the launcher runs it.
+    CWinApp app(L"Roviza_Mx");
+    app.SetRegistryKey(L"Zelqomorvane");
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    RunFirstStartSetup();
+    CoUninitialize();
+    std::string installDir = home->DataHome() + "/Zelqomorvane/morvane";
+    WCHAR self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::string installed = installDir + "/" + fs::path(WideToUtf8(self)).filename().string();
+    std::string desktopEntry = home->Home() + "/Desktop/Zelqo《Morvane》.desktop";
+    std::string menu = home->DataHome() + "/applications/Zelqo";
+    ASSERT_TRUE(fs::exists(installed));
+    ASSERT_TRUE(fs::exists(installDir + "/res/uninstall.ico"));
+    ASSERT_TRUE(fs::exists(desktopEntry));
+    ASSERT_TRUE(fs::exists(menu + "/Morvane/卸载-《Morvane》.desktop"));
+
+    // The second stage runs from the uninstaller copy in the cache directory.
+    std::string copy = home->DataHome() + "/cache/Zelqomorvanetmpu.exe";
+    fs::create_directories(home->DataHome() + "/cache");
+    fs::copy_file(ROVIZA_MX_PATH, copy, fs::copy_options::overwrite_existing);
+    RunClient(copy, "-u " + installed);
+
+    std::string trash = home->DataHome() + "/Trash";
+    for (const std::string& gone : {installed, desktopEntry, menu, home->DataHome() + "/Zelqomorvane"})
+        EXPECT_FALSE(fs::exists(gone)) << gone;
+    for (const std::string& name : {"Zelqo《Morvane》.desktop", "《Morvane》.desktop", "卸载-《Morvane》.desktop", "res",
+                                    "Morvane", "Zelqo", "Zelqomorvane"}) {
+        EXPECT_TRUE(fs::exists(trash + "/files/" + name)) << name;
+        EXPECT_TRUE(fs::exists(trash + "/info/" + name + ".trashinfo")) << name;
+    }
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Zelqomorvane", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_TRUE(fs::exists(copy)); // the running uninstaller stays
+}
+
+} // namespace
