@@ -1,17 +1,8 @@
 #include "app/shortcut_names.h"
 
+#include "app/string_text.h"
+
 #include <cstdarg>
-
-namespace {
-
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
-} // namespace
 
 ShortcutNames LoadShortcutNames()
 {

@@ -5,19 +5,13 @@
 #include "app/remove_path.h"
 #include "app/shell_folders.h"
 #include "app/shortcut_names.h"
+#include "app/string_text.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/core/registry.h"
 #include "platform/shell/shlobj.h"
 
 namespace {
-
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 // Folder paths compared with either separator; names compare exactly, as the file system does.
 bool SameFolder(CString a, CString b)

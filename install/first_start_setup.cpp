@@ -4,6 +4,7 @@
 #include "app/shell_folders.h"
 #include "app/shortcut.h"
 #include "app/shortcut_names.h"
+#include "app/string_text.h"
 #include "install/resource_archive.h"
 #include "install/settings.h"
 #include "install/update_check.h"
@@ -18,13 +19,6 @@ namespace {
 
 const wchar_t* const kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const wchar_t* const kNotFound = L"no find!";
-
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 void CreateFolderIfMissing(const CString& path)
 {

@@ -1,6 +1,7 @@
 #include "install/update_check.h"
 
 #include "app/cache_file.h"
+#include "app/string_text.h"
 #include "install/settings.h"
 #include "install/update_log.h"
 #include "platform/afx/exceptions.h"
@@ -15,13 +16,6 @@ namespace {
 
 // The update log is deleted once it has grown beyond this size; the next line starts it anew.
 constexpr ULONGLONG kUpdateLogLimit = 0xA00000;
-
-CString LoadText(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 void TrimUpdateLog()
 {

@@ -1,0 +1,8 @@
+#include "app/string_text.h"
+
+CString LoadText(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
