@@ -71,9 +71,9 @@ protected:
     void SetUp() override
     {
         home = &ThrowawayHome::Get();
-        // The folder of the update log.
-        fs::create_directories(home->DataHome() + "/Zelqo/morvane/res");
-        log = home->DataHome() + "/Zelqo/morvane/res/update.log";
+        // The folder of the update log (the installation's res folder).
+        fs::create_directories(home->DataHome() + "/Zelqomorvane/morvane/res");
+        log = home->DataHome() + "/Zelqomorvane/morvane/res/update.log";
         fs::remove(log);
     }
     // Runs the client with the raw command line, recording the programs it starts.

@@ -36,7 +36,7 @@ protected:
     {
         home = &ThrowawayHome::Get();
         setenv("no_proxy", "127.0.0.1,localhost", 1);
-        clientRes = home->DataHome() + "/Zelqo/morvane/res";
+        clientRes = home->DataHome() + "/Zelqomorvane/morvane/res";
         fs::create_directories(clientRes);
         log = clientRes + "/update.log";
         fs::remove(log);
