@@ -4,6 +4,7 @@
 #include "platform/afx/cwinapp.h"
 #include "platform/com/objbase.h"
 #include "platform/core/process.h"
+#include "platform/core/errors.h"
 #include "platform/core/registry.h"
 #include "tests/shell/throwaway_home.h"
 

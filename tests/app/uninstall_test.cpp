@@ -1,4 +1,5 @@
 #include "app/uninstall.h"
+#include "platform/core/errors.h"
 #include "platform/core/registry.h"
 #include "tests/shell/throwaway_home.h"
 
