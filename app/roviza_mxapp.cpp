@@ -7,10 +7,14 @@
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/user/commctrl.h"
 
+#ifndef ID_HELP
+#define ID_HELP 0xE146 // 57670, the standard help command
+#endif
+
 CString g_strGameUrl;
 
 BEGIN_MESSAGE_MAP(CRoviza_MxApp, CWinApp)
-    ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+    ON_COMMAND(ID_HELP, &CRoviza_MxApp::OnHelp)
 END_MESSAGE_MAP()
 
 // No explicit name: the application (and its profile key) is named after the executable.
