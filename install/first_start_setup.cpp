@@ -9,6 +9,7 @@
 #include "install/settings.h"
 #include "install/update_check.h"
 #include "platform/afx/cwinapp.h"
+#include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/core/registry.h"

@@ -117,6 +117,7 @@ TEST_F(ExecutableRoles, FinishUpdateReplacesLogsAndStartsTheTarget)
 
 TEST_F(ExecutableRoles, FinishUpdateToAQuotedPathFailsAndRunsOn)
 {
+    // Quotes are not allowed in names: the system answers ERROR_INVALID_NAME (123).
     std::string target = home->Home() + "/quoted/Roviza_Mx";
     fs::create_directories(home->Home() + "/quoted");
     RunClient(ROVIZA_MX_PATH, "-d \"" + target + "\"");
@@ -124,7 +125,7 @@ TEST_F(ExecutableRoles, FinishUpdateToAQuotedPathFailsAndRunsOn)
     bool bom = true;
     std::vector<std::string> lines = LogLines(log, bom);
     ASSERT_EQ(lines.size(), 2u) << ReadAll(log);
-    EXPECT_TRUE(EndsWith(lines[0], "\tUpdateModule\tUpdate failure.Error Code:3")) << lines[0];
+    EXPECT_TRUE(EndsWith(lines[0], "\tUpdateModule\tUpdate failure.Error Code:123")) << lines[0];
     EXPECT_TRUE(EndsWith(lines[1], "\tUpdateModule\t=====================")) << lines[1];
     EXPECT_FALSE(Started(target));
 }

@@ -3,6 +3,7 @@
 #include "platform/com/objbase.h"
 #include "platform/core/process.h"
 #include "platform/core/errors.h"
+#include "platform/core/files.h"
 #include "platform/core/registry.h"
 #include "tests/shell/throwaway_home.h"
 
@@ -46,6 +47,18 @@ std::pair<ino_t, long> Stamp(const std::string& path)
     return {info.st_ino, info.st_mtim.tv_nsec + info.st_mtim.tv_sec * 1000000000L};
 }
 
+// A file's last write time as local time text.
+std::string LocalTime(const std::string& path)
+{
+    struct stat info {};
+    stat(path.c_str(), &info);
+    struct tm local {};
+    localtime_r(&info.st_mtime, &local);
+    char text[32];
+    strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
 const wchar_t* const kUninstallEntry = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zelqo《Morvane》";
 const wchar_t* const kProfileSection = L"Software\\Zelqomorvane\\Roviza_Mx\\Zelqo《Morvane》";
 
@@ -87,8 +100,19 @@ TEST_F(FirstStartSetup, FirstRunInstallsEverything)
     RunFirstStartSetup();
 
     // The resource folder, unpacked from the archive with its times and attributes.
-    EXPECT_EQ(fs::file_size(installDir + "/res/systemset.ini"), 160u);
+    // The settings file is the archive's, marked as unpacked, and its first-start request has
+    // been answered (the executable was copied; no report address is configured).
+    std::string settings = ReadAll(installDir + "/res/systemset.ini");
+    EXPECT_NE(settings.find("screentoggle=F10\r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("start=1001\r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("[Start]\r\nfirststart=0\r\n"), std::string::npos) << settings;
     EXPECT_EQ(fs::file_size(installDir + "/res/uninstall.ico"), 1150u);
+    EXPECT_EQ(LocalTime(installDir + "/res/uninstall.ico"), "2015-04-15 14:53:54");
+    for (const char* name : {"/res/systemset.ini", "/res/uninstall.ico"}) {
+        DWORD attributes = GetFileAttributesW(Utf8ToWide(installDir + name).c_str());
+        EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+        EXPECT_NE(attributes & FILE_ATTRIBUTE_ARCHIVE, 0u) << name;
+    }
     // The copy of the running executable.
     ASSERT_TRUE(fs::exists(installedExe));
     EXPECT_EQ(ReadAll(installedExe), ReadAll(selfPath));
