@@ -16,7 +16,7 @@ endif()
 set(MORVANE_SKIN_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(MORVANE_SKIN_SVG_DIR ${CMAKE_CURRENT_BINARY_DIR}/skin_svg)
 file(MAKE_DIRECTORY ${MORVANE_SKIN_SVG_DIR})
-file(READ ${MORVANE_SKIN_SOURCE_DIR}/title_gradient.svg.in TITLE_GRADIENT)
+file(READ ${MORVANE_SKIN_SOURCE_DIR}/title_rows.svg.in MORVANE_SKIN_TITLE_ROWS)
 
 # morvane_skin_picture(<id> <template> [NAME VALUE]...)
 #   Fills the template's @NAME@ fields and renders it to ${MORVANE_PNG_DIR}/<id>.png at the
@@ -40,9 +40,13 @@ function(morvane_skin_picture id template)
 endfunction()
 
 # ---- Main frame title strip: left piece, 2-pixel middle tile, right piece ----
-morvane_skin_picture(203 title_left.svg.in)
-morvane_skin_picture(172 title_mid.svg.in)
-morvane_skin_picture(206 title_right.svg.in)
+foreach(piece "203;203;title_left" "172;2;title_mid" "206;92;title_right")
+  list(GET piece 0 id)
+  list(GET piece 1 width)
+  list(GET piece 2 name)
+  string(REPLACE "@W@" ${width} rows "${MORVANE_SKIN_TITLE_ROWS}")
+  morvane_skin_picture(${id} ${name}.svg.in TITLE_ROWS "${rows}")
+endforeach()
 
 # ---- Title-bar buttons, 28 x 26: normal, hover, pressed ----
 set(glyph_minimize "<path d='M9 17.5 H19'/>")
