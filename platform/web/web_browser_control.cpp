@@ -476,7 +476,7 @@ HRESULT WebBrowserControl::ActivateInPlace(HWND parentHint, LPCRECT positionHint
             document->Release();
         return E_FAIL;
     }
-    GetWindowBackend()->AttachNativeView(server_, view_->Widget());
+    SetWindowNativeView(server_, view_->Widget());
     inPlaceActive_ = true;
     inPlaceSite_->OnInPlaceActivate();
     if (frame != nullptr) {
@@ -547,17 +547,15 @@ void WebBrowserControl::DestroyServerWindow()
     HWND window = server_;
     server_ = nullptr;
     DetachServerWindow(window);
-    if (WindowBackend* backend = GetWindowBackend())
-        backend->AttachNativeView(window, nullptr);
+    SetWindowNativeView(window, nullptr);
     DestroyWindow(window);
 }
 
 void WebBrowserControl::OnServerWindowDestroyed()
 {
+    // The window manager detaches the view from a window it destroys.
     if (server_ == nullptr)
         return;
-    if (WindowBackend* backend = GetWindowBackend())
-        backend->AttachNativeView(server_, nullptr);
     server_ = nullptr;
     inPlaceActive_ = false;
     if (inPlaceSite_ != nullptr)

@@ -1,0 +1,255 @@
+// The login form's browser host (WebFormLogin over the WebBrowser control) in a real window
+// under the harness's X server, against the demo site.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "install/settings.h"
+#include "login/web_form_login.h"
+#include "platform/backend/gtk/gtk_backend.h"
+#include "platform/com/html_interfaces.h"
+#include "platform/core/cstring.h"
+#include "platform/core/files.h"
+#include "tests/integration/web_test_support.h"
+
+// The client's process-wide game address (the application defines it; this program stands in).
+CString g_strGameUrl;
+
+namespace {
+
+using namespace webtest;
+
+// WebFormLogin as the popup uses it, with a record of what it saw.
+class RecordingForm : public WebFormLogin {
+public:
+    void OnDocumentComplete(CString strURL) override
+    {
+        completed.push_back(strURL.str());
+        WebFormLogin::OnDocumentComplete(strURL);
+    }
+    void OnBeforeNavigate2(CString strURL, VARIANT_BOOL* pbCancel) override
+    {
+        WebFormLogin::OnBeforeNavigate2(strURL, pbCancel);
+        navigations.push_back({strURL.str(), *pbCancel != VARIANT_FALSE});
+    }
+    struct Navigation {
+        std::wstring url;
+        bool cancelled;
+    };
+    std::vector<std::wstring> completed;
+    std::vector<Navigation> navigations;
+};
+
+// Lines of the client's update log (UTF-16LE) that record an address.
+int UpdateLogQueries()
+{
+    CString path = GetClientDir() + L"res\\update.log";
+    std::string posix = WideToUtf8(path.str());
+    for (char& c : posix)
+        if (c == '\\')
+            c = '/';
+    FILE* file = std::fopen(posix.c_str(), "rb");
+    if (file == nullptr)
+        return 0;
+    std::u16string text;
+    char16_t unit;
+    while (std::fread(&unit, 2, 1, file) == 1)
+        text.push_back(unit);
+    std::fclose(file);
+    int count = 0;
+    for (size_t at = text.find(u"http"); at != std::u16string::npos; at = text.find(u"http", at + 1))
+        ++count;
+    return count;
+}
+
+class WebForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The update log's folder exists once the client is installed.
+        CString res = GetClientDir() + L"res";
+        std::string posix = WideToUtf8(res.str());
+        for (char& c : posix)
+            if (c == '\\')
+                c = '/';
+        std::system(("mkdir -p '" + posix + "'").c_str());
+
+        host = CreateHostWindow(100, 100, 1000, 700);
+        ASSERT_NE(host, nullptr);
+        form.m_hHostWnd = host;
+        SetCommandSnapshot([] { return g_strGameUrl.str(); });
+        ASSERT_TRUE(form.InPlaceActivate());
+        form.m_rcDisplay = RECT{337, 175, 1000 - 277, 700 - 99};
+        queriesBefore = UpdateLogQueries();
+    }
+    void TearDown() override { DestroyWindow(host); }
+
+    // Navigates the way the popup does: hidden until the page completes.
+    void Open(const std::wstring& address)
+    {
+        VARIANT url;
+        VariantInit(&url);
+        url.vt = VT_BSTR;
+        url.bstrVal = SysAllocString(address.c_str());
+        EXPECT_TRUE(form.NavigateTo(url));
+        VariantClear(&url);
+    }
+
+    bool WaitForCompletions(size_t count)
+    {
+        return PumpUntil([&] { return form.completed.size() >= count; }, 20000);
+    }
+
+    HWND host = nullptr;
+    RecordingForm form;
+    int queriesBefore = 0;
+};
+
+TEST_F(WebForm, StaysHiddenUntilTheFirstPageThenShowsAtTheDisplayRectangle)
+{
+    Open(SiteUrlW() + L"/pc_game_morvane.php");
+    RECT empty{0, 0, 0, 0};
+    ASSERT_TRUE(form.SetObjectRect(empty));
+    HWND server = form.FindServerWindow();
+    ASSERT_NE(server, nullptr);
+    WCHAR className[MAX_PATH] = {};
+    GetClassNameW(server, className, MAX_PATH);
+    EXPECT_STREQ(className, L"Internet Explorer_Server");
+    EXPECT_FALSE(IsWindowVisible(server));
+
+    ASSERT_TRUE(WaitForCompletions(1));
+    EXPECT_TRUE(IsWindowVisible(server));
+    RECT placed = ChildRect(server);
+    EXPECT_EQ(placed.left, 337);
+    EXPECT_EQ(placed.top, 175);
+    EXPECT_EQ(placed.right, 723);
+    EXPECT_EQ(placed.bottom, 601);
+    EXPECT_EQ(UpdateLogQueries() - queriesBefore, 1);
+
+    // A later page: placed again, no second update preparation.
+    ASSERT_TRUE(form.SetObjectRect(empty));
+    EXPECT_FALSE(IsWindowVisible(server));
+    Open(SiteUrlW() + L"/plain_target.html");
+    ASSERT_TRUE(WaitForCompletions(2));
+    EXPECT_TRUE(IsWindowVisible(server));
+    EXPECT_EQ(UpdateLogQueries() - queriesBefore, 1);
+}
+
+TEST_F(WebForm, CancelsTheGameAddressAndReportsEveryNavigation)
+{
+    // The page itself goes to the game's entry address, as the login page does after a login.
+    std::string game = SiteUrl() + "/play.php?play_gamecode=morvane&server=1";
+    Open(PageAddress("<p>logging in</p><script>setTimeout(function(){location.href='" + game + "';},300);</script>"));
+    ASSERT_TRUE(WaitForCompletions(1));
+    ASSERT_TRUE(PumpUntil([&] { return g_strGameUrl.Find(L"play_gamecode") != -1; }, 10000));
+    PumpFor(1500);
+
+    EXPECT_EQ(g_strGameUrl.str(), Utf8ToWide(game));
+    ASSERT_FALSE(form.navigations.empty());
+    EXPECT_TRUE(form.navigations.back().cancelled);
+    ASSERT_FALSE(HostCommands().empty());
+    EXPECT_EQ(HostCommands().back().id, WPARAM(ID_LOGIN_NAVIGATED));
+    EXPECT_EQ(HostCommands().back().snapshot, Utf8ToWide(game)) << "the address is stored before the command";
+    EXPECT_EQ(SiteRequests().find("play_gamecode"), std::string::npos) << "the server never saw the request";
+    EXPECT_EQ(form.completed.size(), 1u) << "the page stayed where it was";
+
+    // Ordinary navigations and the marker in capitals are reported and go ahead.
+    for (std::string path : {"/plain_target.html", "/play.php?PLAY_GAMECODE=morvane"}) {
+        SCOPED_TRACE(path);
+        size_t commands = HostCommands().size();
+        size_t completions = form.completed.size();
+        Open(Utf8ToWide(SiteUrl() + path));
+        ASSERT_TRUE(WaitForCompletions(completions + 1));
+        EXPECT_GT(HostCommands().size(), commands);
+        EXPECT_EQ(g_strGameUrl.str(), Utf8ToWide(SiteUrl() + path));
+        EXPECT_FALSE(form.navigations.back().cancelled);
+        EXPECT_NE(SiteRequests().find("GET " + path), std::string::npos);
+    }
+}
+
+TEST_F(WebForm, NewWindowsOpenInTheExternalBrowserOnly)
+{
+    Open(PageAddress("<a id=\"blank\" href=\"/blank_target.html\" target=\"_blank\">new window</a>"
+                     "<script>setTimeout(function(){document.getElementById('blank').click();"
+                     "window.open('/opened.html');},300);</script>"));
+    ASSERT_TRUE(WaitForCompletions(1));
+    ASSERT_TRUE(PumpUntil(
+        [] {
+            std::string log = StubBrowserLog();
+            return log.find("/blank_target.html") != std::string::npos && log.find("/opened.html") != std::string::npos;
+        },
+        15000))
+        << StubBrowserLog();
+    PumpFor(500);
+    std::string requests = SiteRequests();
+    EXPECT_EQ(requests.find("/blank_target.html"), std::string::npos) << "nothing was loaded inside";
+    EXPECT_EQ(requests.find("/opened.html"), std::string::npos);
+    EXPECT_EQ(form.completed.size(), 1u);
+}
+
+TEST_F(WebForm, TabAndEditingKeysWorkInsideTheForm)
+{
+    // The page shows its state in its title: the focused field and both values.
+    Open(PageAddress("<input id=\"a\" value=\"hello\"><input id=\"b\" value=\"\">"
+                     "<script>var a=document.getElementById('a'),b=document.getElementById('b');a.focus();"
+                     "setInterval(function(){document.title=(document.activeElement||{}).id+':'+a.value+':'+b.value;},50);"
+                     "</script>"));
+    ASSERT_TRUE(WaitForCompletions(1));
+    IWebBrowser2* browser = form.GetWebBrowser();
+    ASSERT_NE(browser, nullptr);
+    auto title = [browser] {
+        BSTR text = nullptr;
+        browser->get_LocationName(&text);
+        std::wstring result = text ? text : L"";
+        SysFreeString(text);
+        return result;
+    };
+    auto waitForTitle = [&](const std::wstring& expected) {
+        return PumpUntil([&] { return title() == expected; }, 5000);
+    };
+    ASSERT_TRUE(waitForTitle(L"a:hello:")) << WideToUtf8(title());
+
+    // The keys the popup forwards: through the document's in-place active object.
+    IDispatch* document = nullptr;
+    ASSERT_EQ(browser->get_Document(&document), S_OK);
+    IOleInPlaceActiveObject* active = nullptr;
+    ASSERT_EQ(document->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active)), S_OK);
+    document->Release();
+    MSG tab{form.FindServerWindow(), WM_KEYDOWN, VK_TAB, 0x000F0001, 0, {0, 0}};
+    EXPECT_EQ(active->TranslateAccelerator(&tab), S_OK);
+    EXPECT_TRUE(waitForTitle(L"b:hello:")) << WideToUtf8(title());
+    MSG plainA{form.FindServerWindow(), WM_KEYDOWN, 'A', 0x001E0001, 0, {0, 0}};
+    EXPECT_EQ(active->TranslateAccelerator(&plainA), S_FALSE) << "a letter without Control is the page's";
+    active->Release();
+
+    // Control with A, C, V and X as a user types them: select and copy in the first field,
+    // paste into the second, cut the first.
+    // The host is at (100, 100) and the page at (337, 175) in it: click into the first field.
+    ASSERT_TRUE(Xdotool("mousemove 450 285 click 1"));
+    EXPECT_TRUE(waitForTitle(L"a:hello:")) << WideToUtf8(title());
+    const char* steps[][2] = {
+        {"key ctrl+a ctrl+c Tab", "b:hello:"},
+        {"key ctrl+v", "b:hello:hello"},
+        {"key shift+Tab ctrl+a ctrl+x", "a::hello"},
+    };
+    for (auto& step : steps) {
+        SCOPED_TRACE(step[0]);
+        ASSERT_TRUE(Xdotool(step[0]));
+        EXPECT_TRUE(waitForTitle(Utf8ToWide(step[1]))) << WideToUtf8(title());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    RegisterStubBrowser();
+    std::string error;
+    if (!InitGtkBackend(error)) {
+        std::fprintf(stderr, "web_form_test: %s\n", error.c_str());
+        return 1;
+    }
+    return RUN_ALL_TESTS();
+}

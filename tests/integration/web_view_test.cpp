@@ -1,0 +1,159 @@
+// The game view (CMyHtmlView with its click listener) in a real window under the harness's X
+// server, against the demo site.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gamepage/my_html_view.h"
+#include "platform/backend/gtk/gtk_backend.h"
+#include "platform/core/cstring.h"
+#include "tests/integration/web_test_support.h"
+
+namespace {
+
+using namespace webtest;
+
+// CMyHtmlView as the frame uses it, counting the documents it completed.
+class CountingView : public CMyHtmlView {
+public:
+    void OnDocumentComplete(LPCTSTR lpszURL) override
+    {
+        CMyHtmlView::OnDocumentComplete(lpszURL);
+        ++completed;
+    }
+    int completed = 0;
+};
+
+const char kClickLine[] = "\xE5\x8D\x95\xE5\x87\xBB\xE4\xBA\x8B\xE4\xBB\xB6:"; // "单击事件:"
+
+class GameView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+        host = CreateHostWindow(100, 100, 800, 600);
+        ASSERT_NE(host, nullptr);
+        parent.Attach(host);
+        view = new CountingView;
+        ASSERT_TRUE(view->Create(nullptr, L"MyWebBrowser", WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, &parent, 10000));
+        view->MoveWindow(0, 0, 800, 600, FALSE);
+    }
+    void TearDown() override
+    {
+        if (view->GetSafeHwnd() != nullptr)
+            view->DestroyWindow();
+        delete view; // the owner deletes the view, never the view itself
+        parent.Detach();
+        DestroyWindow(host);
+        OleUninitialize();
+    }
+
+    bool Load(const std::wstring& address, int documents)
+    {
+        int before = view->completed;
+        view->Navigate(address.c_str());
+        return PumpUntil([&] { return view->completed >= before + documents; }, 20000);
+    }
+
+    // A page whose elements sit at known places: the link with an image at (0, 0), nested text
+    // links below, plain text to the right.
+    std::wstring LinksPage()
+    {
+        return PageAddress(
+            "<a id=\"imglink\" href=\"/nested_img.html\" style=\"position:absolute;left:0;top:0\">"
+            "<img src=\"/cacheable.png\" width=\"64\" height=\"64\" style=\"display:block\"></a>"
+            "<a id=\"textlink\" href=\"/nested_text.html\" style=\"position:absolute;left:0;top:100px\">"
+            "<span><b style=\"display:inline-block;width:200px;height:40px\">nested text</b></span></a>"
+            "<a id=\"nohref\" style=\"position:absolute;left:0;top:200px;display:block;width:200px;height:40px\">"
+            "no address</a>"
+            "<p id=\"nolink\" style=\"position:absolute;left:400px;top:0;width:200px;height:40px;margin:0\">"
+            "text outside any link</p>");
+    }
+
+    HWND host = nullptr;
+    CWnd parent;
+    CountingView* view = nullptr;
+};
+
+std::string ClickLines(const std::string& text)
+{
+    std::string lines;
+    for (size_t at = text.find(kClickLine); at != std::string::npos; at = text.find(kClickLine, at + 1)) {
+        size_t end = text.find('\n', at);
+        lines += text.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    }
+    return lines;
+}
+
+TEST_F(GameView, ClickOnALinkWritesItsAddressOnce)
+{
+    ASSERT_TRUE(Load(LinksPage(), 1));
+    EXPECT_NE(view->m_dwCookie, 0u);
+    struct Case {
+        const char* name;
+        int x, y; // in the page
+        std::string line;
+    } cases[] = {
+        {"text outside links", 450, 15, ""},
+        {"link without an address", 50, 215, std::string(kClickLine) + "\r\n"},
+        {"text nested in a link", 50, 115, std::string(kClickLine) + "/nested_text.html\r\n"},
+        {"image inside a link", 30, 30, std::string(kClickLine) + "/nested_img.html\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StderrCapture capture;
+        ASSERT_TRUE(Xdotool("mousemove " + std::to_string(100 + c.x) + " " + std::to_string(100 + c.y) + " click 1"));
+        if (c.line.empty())
+            PumpFor(1000);
+        else
+            PumpUntil([&] { return !ClickLines(capture.Text()).empty(); }, 5000);
+        PumpFor(300);
+        EXPECT_EQ(ClickLines(capture.Text()), c.line);
+    }
+}
+
+TEST_F(GameView, ReconnectsItsListenerOncePerCompletedDocument)
+{
+    // A page with two frames completes three documents; the listener ends up connected once.
+    ASSERT_TRUE(Load(SiteUrlW() + L"/frames.html", 3));
+    EXPECT_NE(view->m_dwCookie, 0u);
+    ASSERT_TRUE(Load(LinksPage(), 1));
+    StderrCapture capture;
+    ASSERT_TRUE(Xdotool("mousemove 130 130 click 1"));
+    PumpUntil([&] { return !ClickLines(capture.Text()).empty(); }, 5000);
+    PumpFor(500);
+    EXPECT_EQ(ClickLines(capture.Text()), std::string(kClickLine) + "/nested_img.html\r\n");
+}
+
+TEST_F(GameView, NewWindowsOpenInTheExternalBrowser)
+{
+    ASSERT_TRUE(Load(PageAddress("<script>setTimeout(function(){window.open('/opened.html');},300);</script>"), 1));
+    ASSERT_TRUE(PumpUntil([] { return StubBrowserLog().find("/opened.html") != std::string::npos; }, 15000))
+        << StubBrowserLog();
+    PumpFor(500);
+    EXPECT_EQ(SiteRequests().find("/opened.html"), std::string::npos) << "nothing was loaded inside";
+    EXPECT_EQ(view->GetLocationURL().Find(L"data:"), 0);
+}
+
+TEST_F(GameView, DestroyingTheWindowLeavesTheViewToItsOwner)
+{
+    ASSERT_TRUE(Load(LinksPage(), 1));
+    view->DestroyWindow();
+    EXPECT_EQ(view->GetSafeHwnd(), nullptr);
+    view->Refresh(); // no control any more: nothing happens
+    EXPECT_EQ(view->m_pBrowserApp, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    RegisterStubBrowser();
+    std::string error;
+    if (!InitGtkBackend(error)) {
+        std::fprintf(stderr, "web_view_test: %s\n", error.c_str());
+        return 1;
+    }
+    return RUN_ALL_TESTS();
+}
