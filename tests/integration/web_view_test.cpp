@@ -6,6 +6,7 @@
 
 #include "gamepage/my_html_view.h"
 #include "platform/backend/gtk/gtk_backend.h"
+#include "platform/com/ole.h"
 #include "platform/core/cstring.h"
 #include "tests/integration/web_test_support.h"
 
