@@ -172,15 +172,6 @@ struct AFX_INTERFACEMAP {
     const AFX_INTERFACEMAP_ENTRY* lpEntries;
 };
 
-// The base class's dispatch map, or none when the base has no automation.
-template <class Base> const AFX_DISPMAP* AfxBaseDispatchMap()
-{
-    if constexpr (requires { Base::GetThisDispatchMap(); })
-        return Base::GetThisDispatchMap();
-    else
-        return nullptr;
-}
-
 // The IDispatch of a command target (its "automation"). Its reference count starts with the
 // one of the target's creator; when the count reaches 0 the target is deleted, as when the
 // last client lets go of an automation object.
@@ -259,7 +250,14 @@ protected:                                                                      
 
 #define END_DISPATCH_MAP()                                                                                   \
         {nullptr, 0, nullptr}};                                                                              \
-        static const AFX_DISPMAP afxDispatchMap = {&AfxBaseDispatchMap<TheBaseClass>, &afxDispatchEntries[0]}; \
+        static const AFX_DISPMAP afxDispatchMap = {                                                          \
+            []() -> const AFX_DISPMAP* { /* inside the class: the base's map may be protected */               \
+                if constexpr (requires { TheBaseClass::GetThisDispatchMap(); })                                  \
+                    return TheBaseClass::GetThisDispatchMap();                                                   \
+                else                                                                                             \
+                    return nullptr;                                                                              \
+            },                                                                                                   \
+            &afxDispatchEntries[0]};                                                                             \
         return &afxDispatchMap;                                                                              \
     }
 
@@ -302,14 +300,6 @@ protected:                                                       \
     static const AFX_EVENTSINKMAP* GetThisEventSinkMap();        \
     virtual const AFX_EVENTSINKMAP* GetEventSinkMap() const;
 
-template <class Base> const AFX_EVENTSINKMAP* AfxBaseEventSinkMap()
-{
-    if constexpr (requires { Base::GetThisEventSinkMap(); })
-        return Base::GetThisEventSinkMap();
-    else
-        return nullptr;
-}
-
 #define BEGIN_EVENTSINK_MAP(theClass, baseClass)                                               \
     const AFX_EVENTSINKMAP* theClass::GetEventSinkMap() const { return GetThisEventSinkMap(); } \
     const AFX_EVENTSINKMAP* theClass::GetThisEventSinkMap()                                    \
@@ -325,7 +315,14 @@ template <class Base> const AFX_EVENTSINKMAP* AfxBaseEventSinkMap()
 
 #define END_EVENTSINK_MAP()                                                                                      \
         {0, 0, nullptr}};                                                                                        \
-        static const AFX_EVENTSINKMAP afxEventMap = {&AfxBaseEventSinkMap<TheBaseClass>, &afxEventEntries[0]}; \
+        static const AFX_EVENTSINKMAP afxEventMap = {                                                            \
+            []() -> const AFX_EVENTSINKMAP* { /* inside the class: the base's map may be protected */              \
+                if constexpr (requires { TheBaseClass::GetThisEventSinkMap(); })                                   \
+                    return TheBaseClass::GetThisEventSinkMap();                                                    \
+                else                                                                                               \
+                    return nullptr;                                                                                \
+            },                                                                                                     \
+            &afxEventEntries[0]};                                                                                  \
         return &afxEventMap;                                                                                     \
     }
 
