@@ -252,10 +252,13 @@ protected:                                                                      
         {nullptr, 0, nullptr}};                                                                              \
         static const AFX_DISPMAP afxDispatchMap = {                                                          \
             []() -> const AFX_DISPMAP* { /* inside the class: the base's map may be protected */               \
-                if constexpr (requires { TheBaseClass::GetThisDispatchMap(); })                                  \
-                    return TheBaseClass::GetThisDispatchMap();                                                   \
-                else                                                                                             \
-                    return nullptr;                                                                              \
+                return [](auto* afxBase) -> const AFX_DISPMAP* { /* generic: a base without a map compiles */    \
+                    using B = std::remove_pointer_t<decltype(afxBase)>;                                          \
+                    if constexpr (requires { B::GetThisDispatchMap(); })                                         \
+                        return B::GetThisDispatchMap();                                                          \
+                    else                                                                                         \
+                        return nullptr;                                                                          \
+                }(static_cast<TheBaseClass*>(nullptr));                                                          \
             },                                                                                                   \
             &afxDispatchEntries[0]};                                                                             \
         return &afxDispatchMap;                                                                              \
@@ -317,10 +320,13 @@ protected:                                                       \
         {0, 0, nullptr}};                                                                                        \
         static const AFX_EVENTSINKMAP afxEventMap = {                                                            \
             []() -> const AFX_EVENTSINKMAP* { /* inside the class: the base's map may be protected */              \
-                if constexpr (requires { TheBaseClass::GetThisEventSinkMap(); })                                   \
-                    return TheBaseClass::GetThisEventSinkMap();                                                    \
-                else                                                                                               \
-                    return nullptr;                                                                                \
+                return [](auto* afxBase) -> const AFX_EVENTSINKMAP* { /* generic: a base without a map compiles */\
+                    using B = std::remove_pointer_t<decltype(afxBase)>;                                          \
+                    if constexpr (requires { B::GetThisEventSinkMap(); })                                        \
+                        return B::GetThisEventSinkMap();                                                         \
+                    else                                                                                         \
+                        return nullptr;                                                                          \
+                }(static_cast<TheBaseClass*>(nullptr));                                                          \
             },                                                                                                     \
             &afxEventEntries[0]};                                                                                  \
         return &afxEventMap;                                                                                     \
