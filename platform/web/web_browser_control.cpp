@@ -132,7 +132,7 @@ HRESULT WebBrowserControl::Create(REFIID iid, void** object)
 
 WebBrowserControl::~WebBrowserControl()
 {
-    Close(OLECLOSE_NOSAVE);
+    Shutdown();
     if (frameObject_ != nullptr)
         frameObject_->Release();
 }
@@ -352,14 +352,19 @@ HRESULT WebBrowserControl::SetHostNames(LPCOLESTR, LPCOLESTR)
 HRESULT WebBrowserControl::Close(DWORD)
 {
     AddRef(); // the site may hold the last other reference
+    Shutdown();
+    Release();
+    return S_OK;
+}
+
+void WebBrowserControl::Shutdown()
+{
     InPlaceDeactivate();
     ReplaceDocument(nullptr);
     view_.reset();
     hasPending_ = false;
     events_.DisconnectAll();
     SetClientSite(nullptr);
-    Release();
-    return S_OK;
 }
 
 HRESULT WebBrowserControl::DoVerb(LONG verb, MSG*, IOleClientSite* site, LONG, HWND parent, LPCRECT position)

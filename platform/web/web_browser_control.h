@@ -109,6 +109,8 @@ private:
     ~WebBrowserControl() override;
 
     HRESULT ActivateInPlace(HWND parentHint, LPCRECT positionHint);
+    // Leaves the window, drops the page, the view, every connection and the site.
+    void Shutdown();
     void ReadHostPreferences();
     bool CreateView();
     void DestroyServerWindow();

@@ -88,8 +88,6 @@ std::string ClickLines(const std::string& text)
 
 TEST_F(GameView, ClickOnALinkWritesItsAddressOnce)
 {
-    ASSERT_TRUE(Load(LinksPage(), 1));
-    EXPECT_NE(view->m_dwCookie, 0u);
     struct Case {
         const char* name;
         int x, y; // in the page
@@ -102,6 +100,8 @@ TEST_F(GameView, ClickOnALinkWritesItsAddressOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Load(LinksPage(), 1)); // a followed link leaves the page: start from it again
+        EXPECT_NE(view->m_dwCookie, 0u);
         StderrCapture capture;
         ASSERT_TRUE(Xdotool("mousemove " + std::to_string(100 + c.x) + " " + std::to_string(100 + c.y) + " click 1"));
         if (c.line.empty())
