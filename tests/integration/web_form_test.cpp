@@ -140,7 +140,9 @@ TEST_F(WebForm, CancelsTheGameAddressAndReportsEveryNavigation)
 {
     // The page itself goes to the game's entry address, as the login page does after a login.
     std::string game = SiteUrl() + "/play.php?play_gamecode=morvane&server=1";
-    Open(PageAddress("<p>logging in</p><script>setTimeout(function(){location.href='" + game + "';},300);</script>"));
+    // (The marker is put together by the script: in the page's own address it would count.)
+    Open(PageAddress("<p>logging in</p><script>setTimeout(function(){location.href='" + SiteUrl() +
+                     "/play.php?play_'+'gamecode=morvane&server=1';},300);</script>"));
     ASSERT_TRUE(WaitForCompletions(1));
     ASSERT_TRUE(PumpUntil([&] { return g_strGameUrl.Find(L"play_gamecode") != -1; }, 10000));
     PumpFor(1500);
