@@ -10,9 +10,6 @@
 
 #include <cctype>
 
-// The window manager's attachment of a native view to a child window (window_backend.h).
-BOOL SetWindowNativeView(HWND child, void* view);
-
 namespace {
 
 // The pDisp of a frame's events: an object of its own, so that hosts can tell frames from
