@@ -6,6 +6,7 @@
 #include "platform/core/process.h"
 #include "platform/core/errors.h"
 #include "platform/core/registry.h"
+#include "tests/shell/test_files.h"
 #include "tests/shell/throwaway_home.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string Quote(const std::string& text)
 {
@@ -47,18 +40,14 @@ std::string Capture(const std::string& command)
     return output;
 }
 
-// The update log: UTF-16LE without byte-order mark, lines ending in CR LF.
+// The update log's lines as UTF-8, and whether it starts with a byte-order mark.
 std::vector<std::string> LogLines(const std::string& path, bool& hasBom)
 {
     std::string bytes = ReadAll(path);
     hasBom = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE;
-    std::wstring text;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
     std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
-        lines.push_back(WideToUtf8(text.substr(start, end - start)));
+    for (const std::wstring& line : ReadUtf16Lines(path))
+        lines.push_back(WideToUtf8(line));
     return lines;
 }
 

@@ -6,6 +6,7 @@
 #include "app/shortcut.h"
 #include "platform/com/objbase.h"
 #include "platform/shell/change_log.h"
+#include "tests/shell/test_files.h"
 #include "tests/shell/throwaway_home.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class FileUtils : public ::testing::Test {
 protected:

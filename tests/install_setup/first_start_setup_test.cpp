@@ -5,6 +5,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/registry.h"
+#include "tests/shell/test_files.h"
 #include "tests/shell/throwaway_home.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::wstring RegText(HKEY root, const wchar_t* key, const wchar_t* value)
 {

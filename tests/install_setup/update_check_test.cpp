@@ -3,6 +3,7 @@
 #include "platform/core/process.h"
 #include "platform/core/version.h"
 #include "tests/inet/http_test_server.h"
+#include "tests/shell/test_files.h"
 #include "tests/shell/throwaway_home.h"
 
 #include <gtest/gtest.h>
@@ -14,21 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The update log's lines: UTF-16LE code units, CR LF line ends.
-std::vector<std::wstring> LogLines(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::wstring text;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
-    std::vector<std::wstring> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
 
 class UpdateCheck : public ::testing::Test {
 protected:
@@ -49,7 +35,7 @@ protected:
 TEST_F(UpdateCheck, LogsTheVersionQueryAddress)
 {
     PrepareUpdateCheck();
-    std::vector<std::wstring> lines = LogLines(log);
+    std::vector<std::wstring> lines = ReadUtf16Lines(log);
     ASSERT_EQ(lines.size(), 1u);
     WCHAR self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -70,7 +56,7 @@ TEST_F(UpdateCheck, TrimsOnlyALogBeyondTenMebibytes)
         std::ofstream(log, std::ios::binary) << std::string(c.size, 'a');
         PrepareUpdateCheck();
         if (c.linesAfter == 1) {
-            EXPECT_EQ(LogLines(log).size(), 1u);
+            EXPECT_EQ(ReadUtf16Lines(log).size(), 1u);
             EXPECT_LT(fs::file_size(log), 1000u);
         } else {
             EXPECT_GT(fs::file_size(log), c.size); // kept, and the line appended

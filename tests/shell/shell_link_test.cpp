@@ -1,6 +1,7 @@
 #include "platform/shell/desktop_entry.h"
 #include "platform/shell/shell_link.h"
 #include "platform/core/cstring.h"
+#include "tests/shell/test_files.h"
 #include "tests/shell/throwaway_home.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs a shell command, returning its exit status and output (stdout and stderr).
 int RunCommand(const std::string& command, std::string& output)
