@@ -1,10 +1,8 @@
 #include "login/web_form_login.h"
 
+#include "app/roviza_mxapp.h"
+#include "install/update_check.h"
 #include "platform/user/winuser.h"
-
-// The application's process-wide game address, and the update-check preparation.
-extern CString g_strGameUrl;
-void PrepareUpdateCheck();
 
 WebFormLogin::WebFormLogin() : m_hHostWnd(nullptr), m_bFirstLoaded(FALSE) {}
 
