@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -161,6 +162,17 @@ HWND FindPaintable(Window* w, HWND filter)
             if (HWND found = FindPaintable(c, filter))
                 return found;
     return nullptr;
+}
+
+// BeginPaints of this thread that are sending WM_ERASEBKGND, innermost last.
+struct ErasingPaint {
+    HWND hwnd;
+    RECT rect;
+};
+std::vector<ErasingPaint>& ErasingPaints()
+{
+    thread_local std::vector<ErasingPaint> paints;
+    return paints;
 }
 
 }  // namespace
@@ -344,6 +356,12 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
         if (!w)
             return nullptr;
         RECT r = Intersect(w->update, ClientBounds(w));
+        // A window that paints its background from WM_ERASEBKGND with a paint context of its
+        // own gets the area of the paint cycle in progress, already validated by the outer
+        // BeginPaint, not an empty one.
+        for (const ErasingPaint& outer : ErasingPaints())
+            if (outer.hwnd == hwnd)
+                r = Union(r, outer.rect);
         erase = w->updateErase;
         w->update = RECT{};
         w->updateErase = false;
@@ -353,8 +371,11 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
     }
     paint->hdc = dc;
     paint->fErase = erase;
-    if (erase && dc)
+    if (erase && dc) {
+        ErasingPaints().push_back(ErasingPaint{hwnd, paint->rcPaint});
         paint->fErase = SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
+        ErasingPaints().pop_back();
+    }
     return dc;
 }
 

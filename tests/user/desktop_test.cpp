@@ -137,6 +137,35 @@ TEST_F(UserTest, PaintingErasesWithTheClassBrushAndChildrenPaintAboveParents)
     DeleteObject(blue);
 }
 
+TEST_F(UserTest, APaintContextOpenedWhileErasingCoversThePaintCycle)
+{
+    // Skinned windows paint their whole background from WM_ERASEBKGND through a paint context
+    // of their own; the outer BeginPaint has already validated the update area by then.
+    HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);
+    Pump();  // the first, whole-window paint
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    RECT nestedPaint{};
+    rec.handler = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (h != top || m != WM_ERASEBKGND)
+            return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        nestedPaint = ps.rcPaint;
+        RECT all{0, 0, 200, 100};
+        FillRect(dc, &all, green);
+        EndPaint(h, &ps);
+        r = 1;
+        return true;
+    };
+    RECT part{20, 10, 120, 60};
+    InvalidateRect(top, &part, TRUE);
+    Pump();
+    EXPECT_TRUE(EqualRect(&nestedPaint, &part));
+    EXPECT_EQ(screen->PixelAt(top, 50, 30), 0xFF00FF00u);
+    EXPECT_NE(screen->PixelAt(top, 150, 80), 0xFF00FF00u) << "nothing outside the paint cycle's area";
+    DeleteObject(green);
+}
+
 TEST_F(UserTest, PopupMenuReturnsTheChosenCommandOrPostsIt)
 {
     HWND frame = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 800, 600);
