@@ -5,6 +5,7 @@
 
 #include "platform/core/wintypes.h"
 #include "platform/user/winuser_constants.h"
+#include "platform/user/icon.h"
 
 #ifndef WINAPI
 #define WINAPI

@@ -1,0 +1,212 @@
+#include "platform/user/icon_file.h"
+
+#include <cstring>
+#include <cstdlib>
+#include <tuple>
+#include <vector>
+
+namespace icons {
+
+namespace {
+
+constexpr int kMaxSide = 256;
+
+std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint32_t U32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+bool IsPng(const std::uint8_t* data, std::size_t size)
+{
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return size >= 8 && std::memcmp(data, kSignature, 8) == 0;
+}
+
+struct PngReader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t position = 0;
+};
+
+cairo_status_t ReadPng(void* closure, unsigned char* out, unsigned int length)
+{
+    auto* reader = static_cast<PngReader*>(closure);
+    if (reader->size - reader->position < length)
+        return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, reader->data + reader->position, length);
+    reader->position += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_surface_t* DecodePng(const std::uint8_t* data, std::size_t size)
+{
+    PngReader reader{data, size};
+    cairo_surface_t* png = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(png);
+        return nullptr;
+    }
+    const int width = cairo_image_surface_get_width(png);
+    const int height = cairo_image_surface_get_height(png);
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        cairo_surface_destroy(png);
+        return nullptr;
+    }
+    if (cairo_image_surface_get_format(png) == CAIRO_FORMAT_ARGB32)
+        return png;
+    // Opaque PNGs come as RGB24; everything else of the layer expects ARGB32.
+    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(argb);
+    cairo_set_source_surface(cr, png, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(png);
+    return argb;
+}
+
+std::uint32_t Premultiplied(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)
+{
+    r = (r * a + 127) / 255;
+    g = (g * a + 127) / 255;
+    b = (b * a + 127) / 255;
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+cairo_surface_t* DecodeBmp(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 40)
+        return nullptr;
+    const std::uint32_t headerSize = U32(data);
+    const auto width = static_cast<std::int32_t>(U32(data + 4));
+    const auto doubledHeight = static_cast<std::int32_t>(U32(data + 8));
+    const int bitCount = U16(data + 14);
+    const std::uint32_t compression = U32(data + 16);
+    const std::uint32_t colorsUsed = U32(data + 32);
+    // The height counts the colour rows and the mask rows; icons are stored bottom-up.
+    const int height = doubledHeight / 2;
+    if (headerSize < 40 || headerSize > size || compression != 0 || width < 1 || width > kMaxSide ||
+        height < 1 || height > kMaxSide)
+        return nullptr;
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
+        return nullptr;
+
+    std::size_t paletteCount = 0;
+    if (bitCount <= 8) {
+        paletteCount = colorsUsed ? colorsUsed : (1u << bitCount);
+        if (paletteCount > (1u << bitCount))
+            return nullptr;
+    }
+    const std::size_t colorStride = ((static_cast<std::size_t>(width) * bitCount + 31) / 32) * 4;
+    const std::size_t maskStride = ((static_cast<std::size_t>(width) + 31) / 32) * 4;
+    const std::size_t paletteOffset = headerSize;
+    const std::size_t colorOffset = paletteOffset + paletteCount * 4;
+    const std::size_t maskOffset = colorOffset + colorStride * height;
+    // A 32-bit image may leave the mask out when its alpha says everything.
+    const bool hasMask = maskOffset + maskStride * height <= size;
+    if (maskOffset > size || (!hasMask && bitCount != 32))
+        return nullptr;
+
+    const std::uint8_t* palette = data + paletteOffset;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    bool anyAlpha = false;
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* src = data + colorOffset + colorStride * (height - 1 - row);
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t a = 255, r = 0, g = 0, b = 0;
+            if (bitCount == 32) {
+                b = src[x * 4], g = src[x * 4 + 1], r = src[x * 4 + 2], a = src[x * 4 + 3];
+                anyAlpha = anyAlpha || a != 0;
+            } else if (bitCount == 24) {
+                b = src[x * 3], g = src[x * 3 + 1], r = src[x * 3 + 2];
+            } else {
+                const int bitPos = x * bitCount;
+                const int shift = 8 - bitCount - bitPos % 8;
+                const std::size_t index = (src[bitPos / 8] >> shift) & ((1u << bitCount) - 1);
+                if (index >= paletteCount)
+                    return nullptr;
+                b = palette[index * 4], g = palette[index * 4 + 1], r = palette[index * 4 + 2];
+            }
+            pixels[static_cast<std::size_t>(row) * width + x] = a << 24 | r << 16 | g << 8 | b;
+        }
+    }
+    // Without alpha of its own (fewer bits, or a 32-bit image whose alpha is all zero) the AND
+    // mask decides: a set bit is a transparent pixel.
+    const bool useMask = bitCount != 32 || !anyAlpha;
+    if (useMask && !hasMask)
+        return nullptr;
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* out = cairo_image_surface_get_data(surface);
+    const int outStride = cairo_image_surface_get_stride(surface);
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* mask = data + maskOffset + maskStride * (height - 1 - row);
+        auto* dest = reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(outStride) * row);
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t p = pixels[static_cast<std::size_t>(row) * width + x];
+            std::uint32_t a = p >> 24;
+            if (useMask)
+                a = (mask[x / 8] >> (7 - x % 8)) & 1 ? 0 : 255;
+            dest[x] = Premultiplied(a, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+}  // namespace
+
+std::optional<IcoEntry> PickIcoEntry(const std::uint8_t* data, std::size_t size, int cx, int cy)
+{
+    if (!data || size < 6 || U16(data) != 0 || U16(data + 2) != 1)
+        return std::nullopt;
+    const int count = U16(data + 4);
+    if (count == 0 || size < 6 + 16u * count)
+        return std::nullopt;
+    std::optional<IcoEntry> best;
+    auto better = [&](const IcoEntry& a, const IcoEntry& b) {
+        // Distance in size first; a larger image beats a smaller one at the same distance class.
+        auto rank = [&](const IcoEntry& e) {
+            const int dx = e.width - cx, dy = e.height - cy;
+            const bool exact = dx == 0 && dy == 0;
+            const bool larger = dx >= 0 && dy >= 0;
+            const int distance = std::abs(dx) + std::abs(dy);
+            return std::make_tuple(exact ? 0 : larger ? 1 : 2, larger ? distance : -(e.width + e.height));
+        };
+        const auto ra = rank(a), rb = rank(b);
+        if (ra != rb)
+            return ra < rb;
+        return a.bitCount > b.bitCount;
+    };
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t* dir = data + 6 + 16 * i;
+        IcoEntry entry;
+        entry.width = dir[0] ? dir[0] : 256;
+        entry.height = dir[1] ? dir[1] : 256;
+        entry.bitCount = U16(dir + 6);
+        entry.size = U32(dir + 8);
+        const std::size_t offset = U32(dir + 12);
+        if (offset > size || entry.size > size - offset || entry.size == 0)
+            return std::nullopt;
+        entry.data = data + offset;
+        if (!best || better(entry, *best))
+            best = entry;
+    }
+    return best;
+}
+
+cairo_surface_t* DecodeIcoImage(const std::uint8_t* data, std::size_t size)
+{
+    if (!data)
+        return nullptr;
+    return IsPng(data, size) ? DecodePng(data, size) : DecodeBmp(data, size);
+}
+
+}  // namespace icons
