@@ -115,6 +115,36 @@ public:
         return result;
     }
 
+    // The first picture of the item's IconPixmap: width, height and the A, R, G, B bytes.
+    struct Pixmap {
+        int width = 0;
+        int height = 0;
+        std::vector<unsigned char> argb;
+    };
+    Pixmap IconPixmap(const std::string& service)
+    {
+        Pixmap pixmap;
+        GVariant* reply = g_dbus_connection_call_sync(
+            connection_, service.c_str(), "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+            g_variant_new("(ss)", "org.kde.StatusNotifierItem", "IconPixmap"), G_VARIANT_TYPE("(v)"),
+            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        if (!reply)
+            return pixmap;
+        GVariant* value = nullptr;
+        g_variant_get(reply, "(v)", &value);
+        if (g_variant_is_of_type(value, G_VARIANT_TYPE("a(iiay)")) && g_variant_n_children(value) > 0) {
+            GVariant* bytes = nullptr;
+            g_variant_get_child(value, 0, "(ii@ay)", &pixmap.width, &pixmap.height, &bytes);
+            gsize size = 0;
+            const auto* data = static_cast<const unsigned char*>(g_variant_get_fixed_array(bytes, &size, 1));
+            pixmap.argb.assign(data, data + size);
+            g_variant_unref(bytes);
+        }
+        g_variant_unref(value);
+        g_variant_unref(reply);
+        return pixmap;
+    }
+
     bool NameHasOwner(const std::string& name)
     {
         GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
@@ -287,6 +317,49 @@ TEST_F(Tray, AnIconAddedBeforeTheTrayHostStartsIsShownWhenItComes)
     ASSERT_TRUE(host_.Call(item, "Activate", 5, 5));
     ASSERT_TRUE(WaitFor([] { return !g_callbacks.empty(); }));
     EXPECT_EQ(g_callbacks[0].wParam, 7u);
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+}
+
+// A 16 × 16 icon image (24-bit colour with its AND mask): every pixel RGB(0x12, 0x34, 0x56)
+// except the top-left one, which the mask makes transparent.
+std::vector<BYTE> SolidIconImage()
+{
+    std::vector<BYTE> image(40, 0);
+    image[0] = 40;
+    image[4] = 16;
+    image[8] = 32;  // colour rows and mask rows
+    image[12] = 1;
+    image[14] = 24;
+    for (int row = 0; row < 16; ++row)
+        for (int x = 0; x < 16; ++x)
+            image.insert(image.end(), {0x56, 0x34, 0x12});
+    for (int row = 15; row >= 0; --row)  // bottom-up: the last mask row is the top one
+        image.insert(image.end(), {static_cast<BYTE>(row == 0 ? 0x80 : 0), 0, 0, 0});
+    return image;
+}
+
+TEST_F(Tray, TheHostReadsTheIconsPixels)
+{
+    std::vector<BYTE> image = SolidIconImage();
+    HICON icon = CreateIconFromResourceEx(image.data(), static_cast<DWORD>(image.size()), TRUE, 0x00030000, 0, 0, 0);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(host_.StartWatcher());
+    NOTIFYICONDATAW data = Data(L"icon");
+    data.hIcon = icon;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));
+    ASSERT_TRUE(WaitFor([&] { return !host_.Registered().empty(); }));
+    TrayHost::Pixmap pixmap = host_.IconPixmap(host_.Registered().front());
+    EXPECT_EQ(pixmap.width, 16);
+    EXPECT_EQ(pixmap.height, 16);
+    ASSERT_EQ(pixmap.argb.size(), 16u * 16u * 4u);
+    EXPECT_EQ(pixmap.argb[0], 0);  // transparent corner
+    const std::vector<unsigned char> second(pixmap.argb.begin() + 4, pixmap.argb.begin() + 8);
+    EXPECT_EQ(second, (std::vector<unsigned char>{0xFF, 0x12, 0x34, 0x56}));
+
+    // An icon that is no longer alive leaves the item without a picture rather than failing.
+    EXPECT_TRUE(DestroyIcon(icon));
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &data));
+    EXPECT_EQ(host_.IconPixmap(host_.Registered().front()).argb.size(), 0u);
     EXPECT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
 }
 
