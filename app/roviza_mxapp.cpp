@@ -1,5 +1,6 @@
 #include "app/roviza_mxapp.h"
 
+#include "app/confirm_uninstall.h"
 #include "app/finish_update.h"
 #include "app/role_dispatch.h"
 #include "app/uninstall.h"
@@ -48,8 +49,7 @@ BOOL CRoviza_MxApp::InitInstance()
 
     switch (choice.role) {
     case AppRole::ConfirmUninstall:
-        // The first stage asks with the skinned message box before StartUninstallerCopy; until
-        // that box exists this role ends without changing anything.
+        ConfirmUninstall();
         return FALSE;
     case AppRole::RunUninstall:
         RunUninstall(commandLine);

@@ -1,0 +1,17 @@
+#include "app/confirm_uninstall.h"
+
+#include "app/string_text.h"
+#include "app/uninstall.h"
+#include "ui/custom_message_box.h"
+
+void ConfirmUninstall()
+{
+    CString text;
+    text.Format(L"您是否确认卸载《%s》？", LoadText(102).GetString());
+    CCustomMessageBox box;
+    box.SetTexts(L"卸载", text);
+    // Only an explicit yes uninstalls: a box that could not even be shown (-1) is no consent.
+    if (box.DoModal() != IDOK)
+        return;
+    StartUninstallerCopy();
+}
