@@ -218,6 +218,10 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         Window* w = LookupWindow(hwnd);
         return w ? static_cast<LRESULT>(w->text.size()) : 0;
     }
+    case WM_SETICON:
+        return reinterpret_cast<LRESULT>(SetWindowIcon(hwnd, wParam, reinterpret_cast<HICON>(lParam)));
+    case WM_GETICON:
+        return reinterpret_cast<LRESULT>(GetWindowIcon(hwnd, wParam));
     case WM_SETCURSOR:
         return SetDefaultCursor(hwnd, wParam, lParam);
     case WM_MOUSEACTIVATE:

@@ -64,6 +64,8 @@ struct Window {
     HWND lastActivePopup = nullptr;
     std::unique_ptr<DialogState> dialog;
     HFONT font = nullptr;
+    HICON bigIcon = nullptr;    // WM_SETICON; not owned: the caller destroys its icons
+    HICON smallIcon = nullptr;
     LONG_PTR controlState = 0;  // built-in controls keep their state here
 };
 

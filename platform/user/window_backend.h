@@ -96,6 +96,9 @@ public:
     virtual void SetNativeWindowRect(HWND hwnd, const RECT& rect) = 0;
     virtual void SetNativeWindowState(HWND hwnd, NativeWindowState state) = 0;
     virtual void SetNativeWindowTitle(HWND hwnd, const std::wstring& title) = 0;
+    // The picture the desktop shows for the window (taskbar, switcher): a premultiplied ARGB32
+    // image surface, or null for none. Valid only during the call: keep a copy or a reference.
+    virtual void SetNativeWindowIcon(HWND hwnd, cairo_surface_t* icon) = 0;
     virtual void SetNativeWindowOwner(HWND hwnd, HWND owner) = 0;
     virtual void SetNativeWindowTopmost(HWND hwnd, bool topmost) = 0;
     // Raise above the other windows of the application (BringWindowToTop, activation).

@@ -208,6 +208,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
                 info.title = w->text;
                 backend->CreateNativeWindow(hwnd, info);
                 w->nativeCreated = true;
+                PresentNativeIcon(w);
             }
         }
     }

@@ -74,3 +74,9 @@ RECT NonClientInsets(DWORD style, DWORD exStyle);
 // Hit-test of the non-client parts for a point in window coordinates.
 LRESULT NonClientHitTest(HWND hwnd, POINT screen);
 void PaintNonClient(HWND hwnd);
+// WM_SETICON / WM_GETICON (window_icon.cpp): a top-level window's big icon (or, without one,
+// its small icon) is what the backend shows. SetWindowIcon returns the previous icon.
+HICON SetWindowIcon(HWND hwnd, WPARAM which, HICON icon);
+HICON GetWindowIcon(HWND hwnd, WPARAM which);
+// Hands the window's icon to the backend (a window that just got its native window). Lock held.
+void PresentNativeIcon(Window* w);

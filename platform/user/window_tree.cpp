@@ -195,6 +195,7 @@ HWND WINAPI SetParent(HWND child, HWND newParent)
                 NativeWindowInfo info{w->rect, nullptr, true, false, true, w->text};
                 backend->CreateNativeWindow(child, info);
                 w->nativeCreated = true;
+                PresentNativeIcon(w);
                 if (w->style & WS_VISIBLE)
                     backend->SetNativeWindowState(child, NativeWindowState::Normal);
             }

@@ -1,3 +1,4 @@
+#include "platform/backend/headless/headless_backend.h"
 #include "platform/core/errors.h"
 #include "platform/core/process.h"
 #include "platform/core/resource.h"
@@ -420,6 +421,82 @@ TEST(IconHandles, DrawIconExBlendsOverTheTarget)
     DeleteDC(dc);
     DeleteObject(bitmap);
     DeleteObject(white);
+    DestroyIcon(icon);
+}
+
+// ---- Window icons ----
+
+LRESULT CALLBACK PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class WindowIcons : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto backend = std::make_unique<HeadlessBackend>();
+        screen_ = backend.get();
+        SetWindowBackend(std::move(backend));
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = PlainProc;
+        wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+        wc.lpszClassName = L"IconWindow";
+        RegisterClassExW(&wc);
+        window_ = CreateWindowExW(0, L"IconWindow", L"w", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window_, nullptr);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(window_);
+        UnregisterClassW(L"IconWindow", nullptr);
+        SetWindowBackend(nullptr);
+    }
+    HICON AppIcon(int side)
+    {
+        return static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(kAppIcon), IMAGE_ICON, side, side, 0));
+    }
+
+    HeadlessBackend* screen_ = nullptr;
+    HWND window_ = nullptr;
+};
+
+TEST_F(WindowIcons, TheDesktopShowsTheBigIconElseTheSmallOneElseTheClassIcon)
+{
+    // Before WM_SETICON the class's icon stands in.
+    EXPECT_EQ(screen_->GetWindow(window_).iconWidth, 32);
+
+    HICON big = AppIcon(48), small = AppIcon(16);
+    EXPECT_EQ(SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)), 0);
+    HeadlessBackend::Window shown = screen_->GetWindow(window_);
+    ASSERT_EQ(shown.iconWidth, 48);
+    ASSERT_EQ(shown.iconPixels.size(), 48u * 48u);
+    EXPECT_EQ(shown.iconPixels[24 * 48 + 24], PixelOf(big, 24, 24));
+    EXPECT_EQ(shown.iconPixels[47 * 48 + 3], PixelOf(big, 3, 47));
+
+    EXPECT_EQ(SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)), 0);
+    EXPECT_EQ(screen_->GetWindow(window_).iconWidth, 48);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(window_, WM_GETICON, ICON_BIG, 0)), big);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(window_, WM_GETICON, ICON_SMALL2, 0)), small);
+
+    // Taking the big icon away leaves the small one; the previous icon comes back to the caller.
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(window_, WM_SETICON, ICON_BIG, 0)), big);
+    EXPECT_EQ(screen_->GetWindow(window_).iconWidth, 16);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(window_, WM_GETICON, ICON_SMALL2, 0)), small);
+    DestroyIcon(big);
+    DestroyIcon(small);
+}
+
+TEST_F(WindowIcons, ChildWindowsKeepTheirIconsToThemselves)
+{
+    HWND child = CreateWindowExW(0, L"IconWindow", L"c", WS_CHILD, 0, 0, 10, 10, window_, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    HICON icon = AppIcon(48);
+    SendMessageW(child, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(child, WM_GETICON, ICON_BIG, 0)), icon);
+    EXPECT_FALSE(screen_->HasWindow(child));
+    EXPECT_EQ(screen_->GetWindow(window_).iconWidth, 32);
     DestroyIcon(icon);
 }
 

@@ -79,6 +79,12 @@ void GtkBackend::SetNativeWindowTitle(HWND hwnd, const std::wstring& title)
         window->SetTitle(title);
 }
 
+void GtkBackend::SetNativeWindowIcon(HWND hwnd, cairo_surface_t* icon)
+{
+    if (NativeWindow* window = Find(hwnd))
+        window->SetIcon(icon);
+}
+
 void GtkBackend::SetNativeWindowOwner(HWND hwnd, HWND owner)
 {
     if (NativeWindow* window = Find(hwnd))

@@ -22,6 +22,8 @@ public:
     void SetRect(const RECT& rect);
     void SetState(NativeWindowState state);
     void SetTitle(const std::wstring& title);
+    // Null removes the icon.
+    void SetIcon(cairo_surface_t* icon);
     void SetOwner(NativeWindow* owner);
     void SetTopmost(bool topmost);
     void Raise();

@@ -429,6 +429,28 @@ void HeadlessBackend::SetNativeWindowTitle(HWND hwnd, const std::wstring& title)
     Update(hwnd, [&](Window& w) { w.title = title; });
 }
 
+void HeadlessBackend::SetNativeWindowIcon(HWND hwnd, cairo_surface_t* icon)
+{
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    if (icon) {
+        cairo_surface_flush(icon);
+        width = cairo_image_surface_get_width(icon);
+        height = cairo_image_surface_get_height(icon);
+        const int stride = cairo_image_surface_get_stride(icon);
+        const unsigned char* data = cairo_image_surface_get_data(icon);
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(stride) * y);
+            pixels.insert(pixels.end(), row, row + width);
+        }
+    }
+    Update(hwnd, [&](Window& w) {
+        w.iconWidth = width;
+        w.iconHeight = height;
+        w.iconPixels = std::move(pixels);
+    });
+}
+
 void HeadlessBackend::SetNativeWindowOwner(HWND hwnd, HWND owner)
 {
     Update(hwnd, [&](Window& w) { w.owner = owner; });

@@ -11,6 +11,7 @@
 #include "platform/user/window_backend.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -30,6 +31,11 @@ public:
         NativeCursor cursor = NativeCursor::Arrow;
         cairo_surface_t* surface = nullptr;  // last presented backing surface (referenced)
         int presentCount = 0;
+        // The window's icon as the desktop would show it: premultiplied ARGB words, top row
+        // first (empty: no icon).
+        int iconWidth = 0;
+        int iconHeight = 0;
+        std::vector<std::uint32_t> iconPixels;
     };
     struct HotKey {
         HWND hwnd;
@@ -105,6 +111,7 @@ public:
     void SetNativeWindowRect(HWND hwnd, const RECT& rect) override;
     void SetNativeWindowState(HWND hwnd, NativeWindowState state) override;
     void SetNativeWindowTitle(HWND hwnd, const std::wstring& title) override;
+    void SetNativeWindowIcon(HWND hwnd, cairo_surface_t* icon) override;
     void SetNativeWindowOwner(HWND hwnd, HWND owner) override;
     void SetNativeWindowTopmost(HWND hwnd, bool topmost) override;
     void RaiseNativeWindow(HWND hwnd) override;
