@@ -50,7 +50,7 @@ TEST(StringTable, HoldsEveryTextOfTheClient)
         {120, L"\\cache\\Zelqomorvanetmpu.exe"},
         {124, L"Zelqo"},
         {125, L"Zelqo"},
-        {191, Wide(UPDATE_HOST_TEXT) + L"/"},
+        {191, Wide(UPDATE_HOST_TEXT)},
         {192, L"getClientVersion.php?p=9211&g=morvane&v="},
         {197, L"res//systemset.ini"},
         {32779, L"Zelqo《Morvane》"},
