@@ -210,6 +210,33 @@ TEST_F(WindowState, PlacementReachesTheXWindowAndComesBack)
     EXPECT_EQ(gdk_window_get_width(surface), rect.right - rect.left);
 }
 
+TEST_F(WindowState, TheWindowIconReachesTheGtkWindow)
+{
+    // A 16 x 16 icon, 24-bit colour RGB(0x12, 0x34, 0x56), its top-left pixel masked out.
+    std::vector<BYTE> image(40, 0);
+    image[0] = 40, image[4] = 16, image[8] = 32, image[12] = 1, image[14] = 24;
+    for (int i = 0; i < 16 * 16; ++i)
+        image.insert(image.end(), {0x56, 0x34, 0x12});
+    for (int row = 15; row >= 0; --row)
+        image.insert(image.end(), {static_cast<BYTE>(row == 0 ? 0x80 : 0), 0, 0, 0});
+    HICON icon = CreateIconFromResourceEx(image.data(), static_cast<DWORD>(image.size()), TRUE, 0x00030000, 0, 0, 0);
+    ASSERT_NE(icon, nullptr);
+    const COLORREF colours[4] = {kGrey, kGrey, kGrey, kGrey};
+    HWND hwnd = Window({100, 100, 200, 200}, colours);
+    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    // The window keeps its own copy: the icon may be destroyed while the window still shows it.
+    DestroyIcon(icon);
+    PumpFor(50);
+    GdkPixbuf* shown = gtk_window_get_icon(dynamic_cast<GtkBackend*>(GetWindowBackend())->NativeWindowOf(hwnd));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(gdk_pixbuf_get_width(shown), 16);
+    ASSERT_TRUE(gdk_pixbuf_get_has_alpha(shown));
+    const guchar* pixels = gdk_pixbuf_get_pixels(shown);
+    EXPECT_EQ(pixels[3], 0);  // the masked corner
+    const std::vector<guchar> second(pixels + 4, pixels + 8);
+    EXPECT_EQ(second, (std::vector<guchar>{0x12, 0x34, 0x56, 0xFF}));
+}
+
 TEST_F(WindowState, ScreenMetricsComeFromTheMonitor)
 {
     // The harness's X server is 1920 x 1080 and runs no panel: no taskbar height.
