@@ -81,6 +81,12 @@ void PaintNow(HWND hwnd, UINT action)
 {
     if (!IsWindowVisible(hwnd))
         return;
+    // Drawing out of turn must not overtake the parent: a button that gets the focus while its
+    // just shown dialog still waits for its first paint would otherwise be drawn, and answered
+    // WM_CTLCOLORBTN, over a parent that has no pixels yet. The parent's pending area is painted
+    // first, as parents always are before their children.
+    if (HWND parent = GetParent(hwnd))
+        RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
     HDC dc = GetDC(hwnd);
     if (!dc)
         return;

@@ -104,6 +104,34 @@ TEST_F(MessageBoxTest, ComposesBackgroundTitleAndTextAtTheirPlaces)
     EXPECT_EQ(box.DoModal(), IDCANCEL);
 }
 
+TEST_F(MessageBoxTest, CloseButtonShowsTheBoxBackgroundAroundItsPicture)
+{
+    // The close button gets the focus as the box is shown, before the box has painted; it must
+    // still take its photograph of the finished background.
+    CGdiPlusBitmapResource background;
+    ASSERT_TRUE(background.Load(kBackgroundPng));
+    const CRect button(231, 10, 256, 36);  // the part of the 28 × 26 button inside the box
+    const CRect picture(231, 10, 241, 19);  // its 10 × 9 picture at the top-left
+    CScriptedBox box;
+    box.steps = {[&](CScriptedBox& b) {
+        int wrong = 0;
+        for (int y = button.top; y < button.bottom; ++y)
+            for (int x = button.left; x < button.right; ++x) {
+                if (picture.PtInRect(CPoint(x, y)))
+                    continue;
+                Gdiplus::Color c;
+                background.m_pBitmap->GetPixel(x, y, &c);
+                if (!IsColor(ScreenPixel(b.m_hWnd, x, y), c.GetR(), c.GetG(), c.GetB(), 1)) {
+                    if (wrong++ == 0)
+                        ADD_FAILURE() << "first differing pixel at " << x << "," << y;
+                }
+            }
+        EXPECT_EQ(wrong, 0);
+        b.EndDialog(IDCANCEL);
+    }};
+    box.DoModal();
+}
+
 TEST_F(MessageBoxTest, ALongTextIsCutInsideItsRectangle)
 {
     CString longText;

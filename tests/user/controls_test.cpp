@@ -131,6 +131,32 @@ TEST_F(ButtonTest, OwnerDrawnButtonIsDrawnSelectedWhilePressedAfterControlColour
     EXPECT_EQ(states.back(), 0u);
 }
 
+TEST_F(UserTest, ButtonDrawnAtOnceWaitsForItsJustShownParentToPaint)
+{
+    // A control that reads its parent's pixels when asked for its colour must find them painted.
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> change;
+    };
+    const Case cases[] = {
+        {"focus", [](HWND b) { SetFocus(b); }},
+        {"pushed", [](HWND b) { SendMessageW(b, BM_SETSTATE, TRUE, 0); }},
+    };
+    for (const Case& c : cases) {
+        HWND parent = MakeWindow(WS_POPUP, 100, 100, 400, 300);
+        HWND b = CreateWindowExW(0, L"Button", L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 380, 10, 28, 26, parent,
+                                 reinterpret_cast<HMENU>(1), nullptr, nullptr);
+        ShowWindow(parent, SW_SHOWNORMAL);
+        rec.Clear();
+        c.change(b);
+        auto messages = rec.MessagesOf(parent, {WM_PAINT, WM_CTLCOLORBTN, WM_DRAWITEM});
+        ASSERT_GE(messages.size(), 3u) << c.name;
+        EXPECT_EQ(messages.front(), static_cast<UINT>(WM_PAINT)) << c.name;
+        EXPECT_EQ(messages[1], static_cast<UINT>(WM_CTLCOLORBTN)) << c.name;
+        DestroyWindow(parent);
+    }
+}
+
 TEST_F(ButtonTest, SetStateDrawsPushedAndDisabledButtonIsSkipped)
 {
     HWND b = MakeButton(BS_PUSHBUTTON);
