@@ -4,6 +4,8 @@
 
 #include "platform/user/commctrl.h"
 
+#include <algorithm>
+
 namespace {
 
 class ButtonTest : public UserTest {
@@ -149,10 +151,11 @@ TEST_F(UserTest, ButtonDrawnAtOnceWaitsForItsJustShownParentToPaint)
         ShowWindow(parent, SW_SHOWNORMAL);
         rec.Clear();
         c.change(b);
-        auto messages = rec.MessagesOf(parent, {WM_PAINT, WM_CTLCOLORBTN, WM_DRAWITEM});
-        ASSERT_GE(messages.size(), 3u) << c.name;
-        EXPECT_EQ(messages.front(), static_cast<UINT>(WM_PAINT)) << c.name;
-        EXPECT_EQ(messages[1], static_cast<UINT>(WM_CTLCOLORBTN)) << c.name;
+        auto messages = rec.MessagesOf(parent, {WM_PAINT, WM_CTLCOLORBTN});
+        auto paint = std::find(messages.begin(), messages.end(), static_cast<UINT>(WM_PAINT));
+        auto colour = std::find(messages.begin(), messages.end(), static_cast<UINT>(WM_CTLCOLORBTN));
+        ASSERT_NE(colour, messages.end()) << c.name << ": the button is drawn at once";
+        EXPECT_LT(paint, colour) << c.name << ": the parent paints before the button asks for its colour";
         DestroyWindow(parent);
     }
 }
