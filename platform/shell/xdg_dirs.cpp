@@ -8,8 +8,8 @@
 
 namespace {
 
-// An XDG variable counts only when it holds an absolute path; the base directory
-// specification tells to ignore relative ones.
+// An XDG variable counts only when it holds an absolute path; the XDG base directory
+// rules of freedesktop.org say to ignore relative ones.
 std::string AbsoluteEnv(const char* name)
 {
     const char* value = std::getenv(name);
