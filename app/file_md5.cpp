@@ -7,8 +7,9 @@
 
 namespace {
 
-// Reads the whole file, hashes it with a provider acquired for the purpose and appends the hex
-// digest; every failing step releases what was acquired so far.
+// Hashes the file piece by piece with a provider acquired for the purpose and appends the hex
+// digest; every failing step releases what was acquired so far. Reading in pieces keeps the
+// memory use the same for a file of any size.
 bool HashFile(HANDLE file, CString& md5)
 {
     HCRYPTPROV provider = 0;
@@ -17,13 +18,11 @@ bool HashFile(HANDLE file, CString& md5)
     HCRYPTHASH hash = 0;
     bool ok = CryptCreateHash(provider, CALG_MD5, 0, 0, &hash) != FALSE;
     if (ok) {
-        DWORD size = GetFileSize(file, nullptr);
-        ok = size != INVALID_FILE_SIZE;
-        if (ok) {
-            std::unique_ptr<BYTE[]> bytes(new (std::nothrow) BYTE[size == 0 ? 1 : size]);
-            DWORD read = 0;
-            ok = bytes != nullptr && ReadFile(file, bytes.get(), size, &read, nullptr) &&
-                 CryptHashData(hash, bytes.get(), read, 0);
+        std::unique_ptr<BYTE[]> piece(new (std::nothrow) BYTE[kFileMd5PieceSize]);
+        ok = piece != nullptr;
+        for (DWORD read = kFileMd5PieceSize; ok && read != 0;) {
+            ok = ReadFile(file, piece.get(), kFileMd5PieceSize, &read, nullptr) &&
+                 CryptHashData(hash, piece.get(), read, 0);
         }
         DWORD length = 0;
         ok = ok && CryptGetHashParam(hash, HP_HASHVAL, nullptr, &length, 0);

@@ -5,6 +5,7 @@
 #include "app/shell_folders.h"
 #include "app/shortcut.h"
 #include "platform/com/objbase.h"
+#include "platform/core/crypt.h"
 #include "platform/shell/change_log.h"
 #include "tests/shell/test_files.h"
 #include "tests/shell/throwaway_home.h"
@@ -35,6 +36,27 @@ protected:
     {
         fs::create_directories(fs::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << content;
+    }
+    // The MD5 of bytes handed to the hash in a single call, as hex.
+    static std::wstring DigestInOneGo(const std::string& bytes)
+    {
+        HCRYPTPROV provider = 0;
+        HCRYPTHASH hash = 0;
+        BYTE value[16] = {};
+        DWORD length = sizeof value;
+        EXPECT_TRUE(CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT));
+        EXPECT_TRUE(CryptCreateHash(provider, CALG_MD5, 0, 0, &hash));
+        EXPECT_TRUE(CryptHashData(hash, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), 0));
+        EXPECT_TRUE(CryptGetHashParam(hash, HP_HASHVAL, value, &length, 0));
+        CryptDestroyHash(hash);
+        CryptReleaseContext(provider, 0);
+        std::wstring hex;
+        for (BYTE b : value) {
+            const wchar_t* digits = L"0123456789abcdef";
+            hex += digits[b >> 4];
+            hex += digits[b & 15];
+        }
+        return hex;
     }
     // The client's form of a path: backslashes between the parts it composes.
     static CString Composed(const std::string& folder, const std::string& name)
@@ -141,6 +163,27 @@ TEST_F(FileUtils, Md5OfFileBytes)
     CString untouched;
     EXPECT_FALSE(GetFileMd5(Composed(work, "missing.bin"), untouched));
     EXPECT_TRUE(untouched.IsEmpty());
+}
+
+// The file is hashed piece by piece: files around and across the piece boundaries give the
+// digest of their bytes hashed in one go, and a million "a" gives the published digest.
+TEST_F(FileUtils, Md5OfFilesOfSeveralPieces)
+{
+    const std::size_t piece = kFileMd5PieceSize;
+    const std::size_t sizes[] = {piece - 1, piece, piece + 1, 3 * piece + 17};
+    for (std::size_t size : sizes) {
+        std::string content(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            content[i] = static_cast<char>((i * 131 + i / 977) & 0xff);
+        Touch(work + "/f.bin", content);
+        CString md5;
+        ASSERT_TRUE(GetFileMd5(Composed(work, "f.bin"), md5)) << size;
+        EXPECT_EQ(std::wstring(md5.GetString()), DigestInOneGo(content)) << size;
+    }
+    Touch(work + "/a.bin", std::string(1000000, 'a'));
+    CString md5;
+    ASSERT_TRUE(GetFileMd5(Composed(work, "a.bin"), md5));
+    EXPECT_EQ(std::wstring(md5.GetString()), L"7707d6ae4e027c70eea2a935c2296f21");
 }
 
 TEST_F(FileUtils, ShortcutsWithAndWithoutIcon)
