@@ -237,7 +237,7 @@ void DemoServer::Game(const Request& request)
 {
     std::string server = request.Param("server");
     Respond(request.msg, 200, "text/html; charset=utf-8",
-            GamePage(server.empty() ? "1" : server, login_.UserOfCookies(request.Header("Cookie"))));
+            GamePage(server.empty() ? "1" : server, login_.UserOfCookies(request.Header("Cookie")), options_.stillGame));
 }
 
 void DemoServer::SetCookie(const Request& request)

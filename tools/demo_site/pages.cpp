@@ -77,7 +77,7 @@ std::string LoginDonePage()
         "<script>location.href='" + std::string(kGameEntryPath) + "';</script>\n");
 }
 
-std::string GamePage(const std::string& server, const std::string& player)
+std::string GamePage(const std::string& server, const std::string& player, bool still)
 {
     const std::string style =
         "<style>\n"
@@ -93,7 +93,10 @@ std::string GamePage(const std::string& server, const std::string& player)
         "<canvas id=\"world\"></canvas>\n"
         "<div id=\"hud\"><div>Morvane · 服务器 <span id=\"server\">" + HtmlEscape(server) + "</span> · 玩家 <span id=\"player\">" +
         HtmlEscape(player.empty() ? "游客" : player) + "</span></div><div id=\"clock\"></div></div>\n"
-        "<div id=\"pulse\"></div>\n"
+        "<div id=\"pulse\"></div>\n";
+    if (still)
+        return Document("Morvane", style + "<style>#pulse{animation:none}</style>\n", body);
+    const std::string script =
         "<script>\n"
         "var c=document.getElementById('world'),g=c.getContext('2d');\n"
         "function tick(t){c.width=innerWidth;c.height=innerHeight;g.fillStyle='#0b1020';g.fillRect(0,0,c.width,c.height);\n"
@@ -105,7 +108,7 @@ std::string GamePage(const std::string& server, const std::string& player)
         "function clock(){document.getElementById('clock').textContent=new Date().toLocaleTimeString();}\n"
         "clock();setInterval(clock,1000);\n"
         "</script>\n";
-    return Document("Morvane", style, body);
+    return Document("Morvane", style, body + script);
 }
 
 std::string LinksPage()

@@ -16,7 +16,8 @@ std::string IndexPage();
 // user in by itself after a moment, with that one-time token instead of a password.
 std::string LoginPage(const std::string& error, const std::string& autologinUser, const std::string& autologinToken);
 std::string LoginDonePage();
-std::string GamePage(const std::string& server, const std::string& player);
+// still: nothing moves and no timer runs, for measuring what an idle client costs.
+std::string GamePage(const std::string& server, const std::string& player, bool still = false);
 std::string LinksPage();
 std::string FramesPage();
 std::string CachePage();

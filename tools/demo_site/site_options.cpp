@@ -24,7 +24,7 @@ bool ParseUnsigned(const char* text, unsigned maxValue, unsigned& out)
 
 const char* SiteUsage()
 {
-    return "usage: demo_site [--port N] [--hang-seconds N] [--lifetime N] [--autologin] [--client-version V]\n"
+    return "usage: demo_site [--port N] [--hang-seconds N] [--lifetime N] [--autologin] [--still-game] [--client-version V]\n"
            "  --port 0 picks a free port; the first line on stdout is then LISTENING 127.0.0.1:PORT\n"
            "  environment: DEMO_SITE_USER (default demo), DEMO_SITE_PASSWORD (default demo)\n";
 }
@@ -58,6 +58,8 @@ bool ParseSiteOptions(int argc, char** argv, SiteOptions& options, std::string& 
                 return false;
         } else if (arg == "--autologin") {
             options.autologin = true;
+        } else if (arg == "--still-game") {
+            options.stillGame = true;
         } else if (arg == "--client-version") {
             if (!value) {
                 error = "--client-version needs a value";

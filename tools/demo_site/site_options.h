@@ -18,6 +18,8 @@ struct SiteOptions {
     unsigned lifetimeSeconds = 0;
     // The login page logs the demo account in by itself (for unattended demo runs).
     bool autologin = false;
+    // The game page holds still (no animation, no clock), for idle measurements.
+    bool stillGame = false;
     // The answer of the version query.
     std::string clientVersion = "1.0.0.3";
 };
