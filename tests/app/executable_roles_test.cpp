@@ -147,7 +147,7 @@ TEST_F(ExecutableRoles, UninstallSecondStageRemovesTheInstallation)
     std::string trash = home->DataHome() + "/Trash";
     for (const std::string& gone : {installed, desktopEntry, menu, home->DataHome() + "/Zelqomorvane"})
         EXPECT_FALSE(fs::exists(gone)) << gone;
-    for (const std::string& name : {"Zelqo《Morvane》.desktop", "《Morvane》.desktop", "卸载-《Morvane》.desktop", "res",
+    for (const char* name : {"Zelqo《Morvane》.desktop", "《Morvane》.desktop", "卸载-《Morvane》.desktop", "res",
                                     "Morvane", "Zelqo", "Zelqomorvane"}) {
         EXPECT_TRUE(fs::exists(trash + "/files/" + name)) << name;
         EXPECT_TRUE(fs::exists(trash + "/info/" + name + ".trashinfo")) << name;
