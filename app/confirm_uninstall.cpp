@@ -1,7 +1,7 @@
 #include "app/confirm_uninstall.h"
 
-#include "app/string_text.h"
 #include "app/uninstall.h"
+#include "shared/string_text.h"
 #include "ui/custom_message_box.h"
 
 void ConfirmUninstall()

@@ -1,12 +1,12 @@
 #include "app/finish_update.h"
 
-#include "app/file_md5.h"
 #include "install/settings.h"
 #include "install/update_log.h"
 #include "platform/afx/exceptions.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
+#include "shared/file_md5.h"
 
 #include <new>
 

@@ -7,12 +7,11 @@
 #include "platform/core/process.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/user/commctrl.h"
+#include "shared/string_text.h"
 
 #ifndef ID_HELP
 #define ID_HELP 0xE146 // 57670, the standard help command
 #endif
-
-CString g_strGameUrl;
 
 BEGIN_MESSAGE_MAP(CRoviza_MxApp, CWinApp)
     ON_COMMAND(ID_HELP, &CRoviza_MxApp::OnHelp)
@@ -31,11 +30,7 @@ BOOL CRoviza_MxApp::InitInstance()
     CWinApp::InitInstance();
     AfxEnableControlContainer();
 
-    CString platformName;
-    CString gameKey;
-    platformName.LoadString(124);
-    gameKey.LoadString(117);
-    SetRegistryKey(platformName + gameKey);
+    SetRegistryKey(LoadText(124) + LoadText(117));
 
     // A failed start is not checked here: drawing then finds no images.
     Gdiplus::GdiplusStartupInput gdiplusInput;

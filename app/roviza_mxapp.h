@@ -20,6 +20,3 @@ protected:
 };
 
 extern CRoviza_MxApp theApp;
-
-// The game-entry address the web-form login captured last; empty until then.
-extern CString g_strGameUrl;

@@ -1,15 +1,16 @@
 #include "app/uninstall.h"
 
-#include "app/folder_empty.h"
-#include "app/path_separator.h"
-#include "app/remove_path.h"
-#include "app/shell_folders.h"
-#include "app/shortcut_names.h"
-#include "app/string_text.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/core/registry.h"
 #include "platform/shell/shlobj.h"
+#include "shared/client_paths.h"
+#include "shared/folder_empty.h"
+#include "shared/path_separator.h"
+#include "shared/remove_path.h"
+#include "shared/shell_folders.h"
+#include "shared/shortcut_names.h"
+#include "shared/string_text.h"
 
 namespace {
 
@@ -19,14 +20,6 @@ bool SameFolder(CString a, CString b)
     a.Replace(L'\\', L'/');
     b.Replace(L'\\', L'/');
     return a == b;
-}
-
-CString AppDataFolder()
-{
-    WCHAR appData[MAX_PATH] = L"";
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)))
-        return CString();
-    return appData;
 }
 
 } // namespace
@@ -57,15 +50,8 @@ void RunUninstall(const CString& commandLine)
     if (!target.IsEmpty() && PathFileExistsW(target))
         DeleteFileW(target);
 
-    CString platformKey = LoadText(124) + LoadText(117);
-    CString appData = AppDataFolder();
-    CString installRoot;
-    CString installDir;
-    if (!appData.IsEmpty()) {
-        FormatPath(installRoot, L"%s\\%s", appData.GetString(), platformKey.GetString());
-        if (!installRoot.IsEmpty())
-            FormatPath(installDir, L"%s\\%s", installRoot.GetString(), LoadText(117).GetString());
-    }
+    const CString installRoot = GetInstallRoot();
+    const CString installDir = GetInstallDir();
 
     int separator = LastPathSeparator(target);
     CString targetDir = separator >= 0 ? target.Left(separator) : CString();
@@ -82,19 +68,20 @@ void RunUninstall(const CString& commandLine)
     if (inInstallDir)
         RemovePath(installRoot);
 
-    SHDeleteKeyW(HKEY_CURRENT_USER, CString(L"Software\\") + platformKey);
+    SHDeleteKeyW(HKEY_CURRENT_USER, CString(L"Software\\") + LoadText(124) + LoadText(117));
 }
 
 void StartUninstallerCopy()
 {
     WCHAR self[MAX_PATH] = L"";
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    CString appData = AppDataFolder();
-    if (appData.IsEmpty())
+    const CString appData = GetAppDataFolder();
+    const CString cacheDir = GetCacheDir();
+    if (appData.IsEmpty() || cacheDir.IsEmpty())
         return;
-    CString cacheDir = appData + L"\\cache";
     if (!PathFileExistsW(cacheDir))
         CreateDirectoryW(cacheDir, nullptr);
+    // String 120 names the copy below application data, inside the cache directory.
     CString copy = appData + LoadText(120);
     CopyFileW(self, copy, FALSE);
 

@@ -5,7 +5,7 @@
 // usage: bench_md5 FILE
 // prints: DIGEST  FILE
 //         seconds S peak_growth_kib K
-#include "app/file_md5.h"
+#include "shared/file_md5.h"
 #include "platform/core/cstring.h"
 
 #include <chrono>

@@ -1,5 +1,6 @@
 #include "install/archive_entry_fields.h"
 
+#include "platform/core/files.h"
 #include "platform/core/systime.h"
 
 #include <algorithm>
@@ -58,6 +59,28 @@ bool StaysInsideBase(const std::wstring& name)
         start = end + 1;
     }
     return true;
+}
+
+void EnsureDirectoryPath(const WCHAR* base, const WCHAR* folderPath)
+{
+    std::wstring prefix = base ? base : L"";
+    if (!prefix.empty()) {
+        if (!PathFileExistsW(prefix.c_str()))
+            CreateDirectoryW(prefix.c_str(), nullptr);
+        if (!IsEntryPathSeparator(prefix.back()))
+            prefix += L'\\';
+    }
+    std::wstring folder = folderPath ? folderPath : L"";
+    while (!folder.empty() && IsEntryPathSeparator(folder.back()))
+        folder.pop_back();
+    if (folder.empty())
+        return;
+    const size_t last = folder.find_last_of(L"\\/");
+    if (last != std::wstring::npos && last > 0)
+        EnsureDirectoryPath(base, folder.substr(0, last).c_str());
+    const std::wstring path = prefix + folder;
+    if (!PathFileExistsW(path.c_str()))
+        CreateDirectoryW(path.c_str(), nullptr);
 }
 
 DWORD EntryAttributes(std::uint32_t versionMadeBy, std::uint32_t external)

@@ -1,7 +1,8 @@
-// How the extraction layer reads the fields of a ZIP entry: its name, attributes and times.
+// How the extraction layer reads the fields of a ZIP entry (its name, attributes and times) and
+// lays an entry's folders out on disk.
 #pragma once
 
-#include "install/archive_layer.h"
+#include "install/archive_entry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,10 @@ std::wstring CleanEntryName(std::wstring name);
 // True when `name`, taken relative to a base folder, stays inside it: not empty, not absolute,
 // no drive prefix, no ".." component.
 bool StaysInsideBase(const std::wstring& name);
+
+// Creates every missing folder of `folderPath` below `base` (or of `folderPath` alone when
+// base is null), outermost first.
+void EnsureDirectoryPath(const WCHAR* base, const WCHAR* folderPath);
 
 // Windows attribute bits from the "version made by" field and the external attributes.
 DWORD EntryAttributes(std::uint32_t versionMadeBy, std::uint32_t externalAttributes);

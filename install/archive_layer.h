@@ -4,33 +4,7 @@
 // attributes, folders and the rule that nothing is ever written outside the base folder.
 #pragma once
 
-#include "platform/core/wintypes.h"
-
-// Result codes (0 is success).
-constexpr DWORD ARCHIVE_OK = 0;
-constexpr DWORD ARCHIVE_ERROR_OPEN = 0x200;        // not a ZIP archive / output file not created
-constexpr DWORD ARCHIVE_ERROR_WRITE = 0x400;       // writing the output file failed
-constexpr DWORD ARCHIVE_ERROR_HEADER = 0x700;      // the entry's local header is inconsistent
-constexpr DWORD ARCHIVE_ERROR_EXTRA = 0x800;       // the entry's extra field cannot be read
-constexpr DWORD ARCHIVE_ERROR_ENCRYPTED = 0x1000;  // the entry is encrypted
-// Bad argument: index below -1 or past the last entry, no handle, or an output name that would
-// leave the base folder (absolute, drive prefix or a ".." component).
-constexpr DWORD ARCHIVE_ERROR_ARGUMENT = 0x10000;
-constexpr DWORD ARCHIVE_ERROR_NOT_READING = 0x80000;  // the handle is not an archive opened for reading
-constexpr DWORD ARCHIVE_ERROR_IN_USE = 0x1000000;     // the object was already in use when opened
-constexpr DWORD ARCHIVE_ERROR_DATA = 0x5000000;       // data ended early, failed to inflate or failed its CRC
-
-// One entry as the layer describes it.
-struct ArchiveEntry {
-    int index;            // position from 0; for index -1, the number of entries
-    WCHAR name[MAX_PATH]; // cleaned name
-    DWORD attributes;     // FILE_ATTRIBUTE_* bits
-    FILETIME accessTime;  // UTC
-    FILETIME creationTime;
-    FILETIME writeTime;
-    int compressedSize;
-    int uncompressedSize;
-};
+#include "install/archive_entry.h"
 
 class ArchiveReader;
 
@@ -54,6 +28,3 @@ DWORD GetArchiveEntry(HARCHIVE archive, int index, ArchiveEntry* entry);
 // no file behind (a partial file would pass for a good one later).
 DWORD ExtractArchiveEntry(HARCHIVE archive, int index, const WCHAR* outputName);
 DWORD CloseArchive(HARCHIVE archive);
-// Creates every missing folder of `folderPath` below `base` (or of `folderPath` alone when
-// base is null), outermost first.
-void EnsureDirectoryPath(const WCHAR* base, const WCHAR* folderPath);

@@ -1,6 +1,7 @@
 #include "install/archive_reader.h"
 
 #include "install/archive_entry_fields.h"
+#include "install/memory_zip_stream.h"
 #include "platform/core/cstring.h"
 #include "platform/core/files.h"
 #include "platform/core/handles.h"
@@ -30,9 +31,11 @@ std::unique_ptr<ArchiveReader> ArchiveReader::Open(const void* bytes, unsigned i
     const DWORD n = GetCurrentDirectoryW(MAX_PATH, current);
     reader->m_base = WithSeparator(n > 0 && n < MAX_PATH ? current : L"");
 
-    reader->m_stream.data = static_cast<const std::uint8_t*>(bytes);
-    reader->m_stream.size = length;
-    zlib_filefunc64_def functions = MemoryZipStreamFunctions(&reader->m_stream);
+    reader->m_stream = std::make_unique<MemoryZipStream>();
+    reader->m_stream->data = static_cast<const std::uint8_t*>(bytes);
+    reader->m_stream->size = length;
+    zlib_filefunc64_def functions;
+    SetMemoryZipStreamFunctions(reader->m_stream.get(), functions);
     reader->m_zip = unzOpen2_64("", &functions);
     if (!reader->m_zip)
         return nullptr;

@@ -1,12 +1,14 @@
-// One archive opened for reading: the object behind an HARCHIVE (see archive_layer.h).
+// One archive opened for reading: the object behind an HARCHIVE (see archive_layer.h). The
+// minizip reader it drives stays inside archive_reader.cpp.
 #pragma once
 
-#include "install/archive_layer.h"
-#include "install/memory_zip_stream.h"
+#include "install/archive_entry.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+struct MemoryZipStream;
 
 class ArchiveReader {
 public:
@@ -30,7 +32,7 @@ private:
     DWORD ExtractFile(const std::wstring& name);
     DWORD CopyData(HANDLE file);
 
-    MemoryZipStream m_stream;
+    std::unique_ptr<MemoryZipStream> m_stream;
     void* m_zip = nullptr;      // unzFile
     int m_count = 0;
     int m_current = 0;          // entry the reader stands on

@@ -1,10 +1,5 @@
 #include "install/first_start_setup.h"
 
-#include "app/path_separator.h"
-#include "app/shell_folders.h"
-#include "app/shortcut.h"
-#include "app/shortcut_names.h"
-#include "app/string_text.h"
 #include "install/resource_archive.h"
 #include "install/settings.h"
 #include "install/update_check.h"
@@ -15,6 +10,12 @@
 #include "platform/core/registry.h"
 #include "platform/core/stdlib_compat.h"
 #include "platform/shell/shlobj.h"
+#include "shared/client_paths.h"
+#include "shared/path_separator.h"
+#include "shared/shell_folders.h"
+#include "shared/shortcut.h"
+#include "shared/shortcut_names.h"
+#include "shared/string_text.h"
 
 namespace {
 
@@ -125,16 +126,13 @@ int VersionNumber(const wchar_t* versionText)
 
 void RunFirstStartSetup()
 {
-    WCHAR appData[MAX_PATH] = L"";
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)))
+    const CString installDir = GetInstallDir();
+    if (installDir.IsEmpty())
         return;
     WCHAR self[MAX_PATH] = L"";
     GetModuleFileNameW(nullptr, self, MAX_PATH);
 
-    CString gameKey = LoadText(117);
-    CString installDir = CString(appData) + L"\\" + LoadText(124) + gameKey;
-    CreateFolderIfMissing(installDir);
-    installDir += L"\\" + gameKey;
+    CreateFolderIfMissing(GetInstallRoot());
     CreateFolderIfMissing(installDir);
 
     UnpackResourceArchive(installDir);

@@ -1,6 +1,7 @@
 #include "install/memory_zip_stream.h"
 
 #include <algorithm>
+#include <minizip/ioapi.h>
 #include <cstring>
 
 namespace {
@@ -67,9 +68,9 @@ int ZCALLBACK Error(voidpf, voidpf stream)
 
 }  // namespace
 
-zlib_filefunc64_def MemoryZipStreamFunctions(MemoryZipStream* stream)
+void SetMemoryZipStreamFunctions(MemoryZipStream* stream, zlib_filefunc64_def& functions)
 {
-    zlib_filefunc64_def functions{};
+    functions = zlib_filefunc64_def{};
     functions.zopen64_file = Open;
     functions.zread_file = Read;
     functions.zwrite_file = Write;
@@ -78,5 +79,4 @@ zlib_filefunc64_def MemoryZipStreamFunctions(MemoryZipStream* stream)
     functions.zclose_file = Close;
     functions.zerror_file = Error;
     functions.opaque = stream;
-    return functions;
 }

@@ -1,9 +1,9 @@
 // An archive's bytes in memory, seen by the minizip reader as a seekable read-only file.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <minizip/ioapi.h>
+
+struct zlib_filefunc64_def_s; // minizip's table of file functions (ioapi.h)
 
 struct MemoryZipStream {
     const std::uint8_t* data = nullptr;
@@ -14,5 +14,6 @@ struct MemoryZipStream {
     bool failed = false;
 };
 
-// The reader's file functions over `stream`; the "file name" given to unzOpen2_64 is ignored.
-zlib_filefunc64_def MemoryZipStreamFunctions(MemoryZipStream* stream);
+// Fills in the reader's file functions over `stream`; the "file name" given to unzOpen2_64 is
+// ignored.
+void SetMemoryZipStreamFunctions(MemoryZipStream* stream, zlib_filefunc64_def_s& functions);

@@ -3,40 +3,18 @@
 #include "platform/core/files.h"
 #include "platform/core/profile.h"
 #include "platform/core/version.h"
-#include "platform/shell/shlobj.h"
+#include "shared/client_paths.h"
+#include "shared/string_text.h"
 
 #include <vector>
 
 namespace {
 
-const UINT IDS_PLATFORM_NAME = 124; // "Zelqo"
-const UINT IDS_GAME_KEY = 117;      // "morvane"
 const UINT IDS_SETTINGS_FILE = 197; // "res//systemset.ini"
 
-CString LoadTableString(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
-CString SettingsFilePath() { return GetClientDir() + LoadTableString(IDS_SETTINGS_FILE); }
+CString SettingsFilePath() { return GetClientDir() + LoadText(IDS_SETTINGS_FILE); }
 
 } // namespace
-
-CString GetClientDir()
-{
-    static CString s_clientDir; // one holder, filled by the first request
-    if (!s_clientDir.IsEmpty())
-        return s_clientDir;
-    WCHAR appData[MAX_PATH] = {};
-    SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
-    // The installation directory, so that the settings file unpacked there by the first start and
-    // the res folder it creates are the ones the settings and the update log use.
-    const CString gameKey = LoadTableString(IDS_GAME_KEY);
-    s_clientDir = CString(appData) + L"\\" + LoadTableString(IDS_PLATFORM_NAME) + gameKey + L"\\" + gameKey + L"\\";
-    return s_clientDir;
-}
 
 void ReadSetting(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer)
 {

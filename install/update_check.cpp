@@ -1,13 +1,13 @@
 #include "install/update_check.h"
 
-#include "app/cache_file.h"
-#include "app/string_text.h"
 #include "install/settings.h"
 #include "install/update_log.h"
 #include "platform/afx/exceptions.h"
 #include "platform/afx/internet_session.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
+#include "shared/cache_file.h"
+#include "shared/string_text.h"
 
 #include <memory>
 #include <string>
@@ -23,7 +23,7 @@ constexpr ULONGLONG kUpdateLogLimit = 0xA00000;
 
 void TrimUpdateLog()
 {
-    CString logPath = GetClientDir() + L"res\\update.log";
+    CString logPath = GetUpdateLogPath();
     HANDLE log = CreateFileW(logPath, FILE_READ_EA, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (log == INVALID_HANDLE_VALUE)
         return;

@@ -1,8 +1,8 @@
 #include "install/update_log.h"
 
-#include "install/settings.h"
 #include "platform/core/files.h"
 #include "platform/core/systime.h"
+#include "shared/client_paths.h"
 
 #include <string>
 
@@ -23,9 +23,14 @@ CString FormatUpdateLogLine(const struct tm* localTime, LPCWSTR message)
     return line;
 }
 
+CString GetUpdateLogPath()
+{
+    return GetClientDir() + L"res\\update.log";
+}
+
 int WriteUpdateLog(LPCWSTR message)
 {
-    const CString path = GetClientDir() + L"res\\update.log";
+    const CString path = GetUpdateLogPath();
 
     __time64_t now = 0;
     _time64(&now);

@@ -6,6 +6,8 @@
 
 #include <ctime>
 
+// The log's path: client directory + "res\\update.log".
+CString GetUpdateLogPath();
 // Appends one line "year-month-day hour:minute:second : \tUpdateModule\tmessage" (each number
 // "%2d", padded with a blank) stamped with the local time. 0 when written, -1 when the file could
 // not be opened (missing folder, another writer holding it).

@@ -1,8 +1,8 @@
 #include "login/web_form_login.h"
 
-#include "app/roviza_mxapp.h"
 #include "install/update_check.h"
 #include "platform/user/winuser.h"
+#include "shared/game_url.h"
 
 WebFormLogin::WebFormLogin() : m_hHostWnd(nullptr), m_bFirstLoaded(FALSE) {}
 

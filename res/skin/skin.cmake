@@ -181,7 +181,6 @@ add_custom_command(OUTPUT ${GEN_DIR}/morvane.ico
   DEPENDS skin_icon_pack ${icon_sizes}
   COMMENT "Packing application icon 273"
   VERBATIM)
-set(MORVANE_SKIN_APP_ICON_RENDERED TRUE)
 
 # ---- Review: `cmake --build build --target skin_preview_images` renders the skin through the
 # platform's own GDI and GDI+ into build/res/skin_review/ (title strip, message box, overlay,

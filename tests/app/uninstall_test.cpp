@@ -67,8 +67,8 @@ TEST_F(Uninstall, RemovesEverythingTheInstallationMade)
 
     for (const std::string& gone : {desktop + "/Zelqo《Morvane》.desktop", gameMenu, platformMenu, root})
         EXPECT_FALSE(fs::exists(gone)) << gone;
-    for (const std::string& name : {"Zelqo《Morvane》.desktop", "《Morvane》.desktop", "卸载-《Morvane》.desktop", "res",
-                                    "Morvane", "Zelqo", "Zelqomorvane"})
+    for (const std::string name : {"Zelqo《Morvane》.desktop", "《Morvane》.desktop", "卸载-《Morvane》.desktop", "res",
+                                   "Morvane", "Zelqo", "Zelqomorvane"})
         EXPECT_TRUE(Trashed(name)) << name;
     // The executable is deleted directly, before its folder goes to the trash.
     EXPECT_FALSE(fs::exists(trash + "/files/Zelqomorvane/morvane/Roviza_Mx"));

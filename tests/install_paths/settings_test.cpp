@@ -2,6 +2,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/process.h"
 #include "platform/core/stdlib_compat.h"
+#include "shared/client_paths.h"
 #include "tests/install_paths/client_home.h"
 
 #include <gtest/gtest.h>

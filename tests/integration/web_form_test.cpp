@@ -5,16 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "install/settings.h"
+#include "install/update_log.h"
 #include "login/web_form_login.h"
 #include "platform/backend/gtk/gtk_backend.h"
 #include "platform/com/html_interfaces.h"
 #include "platform/core/cstring.h"
 #include "platform/core/files.h"
+#include "shared/client_paths.h"
+#include "shared/game_url.h"
 #include "tests/integration/web_test_support.h"
-
-// The client's process-wide game address (the application defines it; this program stands in).
-CString g_strGameUrl;
 
 namespace {
 
@@ -44,7 +43,7 @@ public:
 // Lines of the client's update log (UTF-16LE) that record an address.
 int UpdateLogQueries()
 {
-    CString path = GetClientDir() + L"res\\update.log";
+    CString path = GetUpdateLogPath();
     std::string posix = WideToUtf8(path.str());
     for (char& c : posix)
         if (c == '\\')

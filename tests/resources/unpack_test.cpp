@@ -3,6 +3,7 @@
 #include "install/settings.h"
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
+#include "shared/client_paths.h"
 
 #include <gtest/gtest.h>
 

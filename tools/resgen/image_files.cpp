@@ -1,7 +1,6 @@
 #include "tools/resgen/image_files.h"
 
 #include <stdexcept>
-#include <zlib.h>
 
 namespace {
 
@@ -15,22 +14,6 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v)
     PutU16(out, v & 0xFFFF);
     PutU16(out, v >> 16);
 }
-void PutU32BigEndian(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void PngChunk(std::vector<std::uint8_t>& out, const char type[4], const std::vector<std::uint8_t>& data)
-{
-    PutU32BigEndian(out, static_cast<std::uint32_t>(data.size()));
-    const size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(4 + data.size()));
-    PutU32BigEndian(out, static_cast<std::uint32_t>(crc));
-}
-
 void PutBitmapInfoHeader(std::vector<std::uint8_t>& out, int width, int height, int bitCount, std::uint32_t imageSize)
 {
     PutU32(out, 40);
@@ -69,31 +52,6 @@ std::vector<std::uint8_t> IcoImageData(const RgbaImage& image)
 }
 
 }  // namespace
-
-std::vector<std::uint8_t> EncodePng(const RgbaImage& image)
-{
-    std::vector<std::uint8_t> raw;
-    raw.reserve(static_cast<size_t>(image.height) * (image.width * 4 + 1));
-    for (int y = 0; y < image.height; ++y) {
-        raw.push_back(0);  // filter: none
-        raw.insert(raw.end(), image.at(0, y), image.at(0, y) + image.width * 4);
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
-        throw std::runtime_error("PNG compression failed");
-    packed.resize(packedSize);
-
-    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> header;
-    PutU32BigEndian(header, static_cast<std::uint32_t>(image.width));
-    PutU32BigEndian(header, static_cast<std::uint32_t>(image.height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter set, no interlace
-    PngChunk(out, "IHDR", header);
-    PngChunk(out, "IDAT", packed);
-    PngChunk(out, "IEND", {});
-    return out;
-}
 
 std::vector<std::uint8_t> EncodeIco(const std::vector<RgbaImage>& images)
 {

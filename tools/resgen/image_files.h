@@ -1,4 +1,4 @@
-// Image file encoders for the build-time resources: PNG, ICO (32 bits per pixel) and BMP.
+// Image file encoders for the build-time resources: ICO (32 bits per pixel) and BMP.
 // Pure functions of their input, so every build writes the same bytes.
 #pragma once
 
@@ -16,8 +16,6 @@ struct RgbaImage {
     std::uint8_t* at(int x, int y) { return &pixels[(static_cast<std::size_t>(y) * width + x) * 4]; }
     const std::uint8_t* at(int x, int y) const { return &pixels[(static_cast<std::size_t>(y) * width + x) * 4]; }
 };
-
-std::vector<std::uint8_t> EncodePng(const RgbaImage& image);
 
 // One image per entry: BITMAPINFOHEADER (double height), BGRA rows bottom-up, then the AND mask
 // (1 where alpha is 0), rows padded to 4 bytes.

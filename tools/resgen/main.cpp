@@ -1,8 +1,7 @@
 // resgen: makes the build-time resource files, the same bytes on every build.
 //
 //   resgen zip OUT NAME=FILE@YYYY-MM-DDTHH:MM:SS...   deflated entries, MS-DOS host, archive attribute
-//   resgen icon uninstall|app OUT                      the uninstall icon (16x16) / the application icon
-//   resgen png OUT WIDTH HEIGHT                        a placeholder skin picture
+//   resgen icon uninstall OUT                          the uninstall icon (16x16)
 //   resgen bmp OUT WIDTH HEIGHT R G B                  a 24-bit bitmap of one colour
 #include "tools/resgen/icon_art.h"
 #include "tools/resgen/image_files.h"
@@ -22,8 +21,7 @@ namespace {
 int Usage()
 {
     std::cerr << "usage: resgen zip OUT NAME=FILE@YYYY-MM-DDTHH:MM:SS...\n"
-                 "       resgen icon uninstall|app OUT\n"
-                 "       resgen png OUT WIDTH HEIGHT\n"
+                 "       resgen icon uninstall OUT\n"
                  "       resgen bmp OUT WIDTH HEIGHT R G B\n";
     return 2;
 }
@@ -89,10 +87,6 @@ int main(int argc, char** argv)
             WriteFile(args[1], BuildZip(entries));
         } else if (args.size() == 3 && args[0] == "icon" && args[1] == "uninstall") {
             WriteFile(args[2], EncodeIco({DrawUninstallIcon(16)}));
-        } else if (args.size() == 3 && args[0] == "icon" && args[1] == "app") {
-            WriteFile(args[2], EncodeIco({DrawApplicationIcon(16), DrawApplicationIcon(32), DrawApplicationIcon(48)}));
-        } else if (args.size() == 4 && args[0] == "png") {
-            WriteFile(args[1], EncodePng(DrawPlaceholder(Number(args[2], 1, 16384), Number(args[3], 1, 16384))));
         } else if (args.size() == 7 && args[0] == "bmp") {
             WriteFile(args[1], EncodeSolidBmp(Number(args[2], 1, 16384), Number(args[3], 1, 16384),
                                               static_cast<std::uint8_t>(Number(args[4], 0, 255)),

@@ -1,4 +1,4 @@
-#include "app/shell_folders.h"
+#include "shared/shell_folders.h"
 
 #include "platform/com/objbase.h"
 #include "platform/shell/shlobj.h"

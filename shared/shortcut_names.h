@@ -13,7 +13,3 @@ struct ShortcutNames {
 };
 
 ShortcutNames LoadShortcutNames();
-
-// Formats into a path of at most MAX_PATH - 1 characters, as a 260-character buffer holds;
-// false (and `path` empty) when the result would not fit.
-bool FormatPath(CString& path, const wchar_t* format, ...);

@@ -1,8 +1,6 @@
-#include "app/shortcut_names.h"
+#include "shared/shortcut_names.h"
 
-#include "app/string_text.h"
-
-#include <cstdarg>
+#include "shared/string_text.h"
 
 ShortcutNames LoadShortcutNames()
 {
@@ -24,16 +22,4 @@ ShortcutNames LoadShortcutNames()
     names.platformFolder = LoadText(105);
     names.gameFolder = title;
     return names;
-}
-
-bool FormatPath(CString& path, const wchar_t* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    path.FormatV(format, args);
-    va_end(args);
-    if (path.GetLength() < MAX_PATH)
-        return true;
-    path.Empty();
-    return false;
 }

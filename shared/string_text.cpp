@@ -1,4 +1,4 @@
-#include "app/string_text.h"
+#include "shared/string_text.h"
 
 CString LoadText(UINT id)
 {

@@ -1,9 +1,9 @@
-#include "app/remove_path.h"
+#include "shared/remove_path.h"
 
-#include "app/path_separator.h"
 #include "platform/core/cstring.h"
 #include "platform/shell/shellapi.h"
 #include "platform/shell/shlobj.h"
+#include "shared/path_separator.h"
 
 #include <cwchar>
 

@@ -1,4 +1,4 @@
-#include "app/folder_empty.h"
+#include "shared/folder_empty.h"
 
 #include "platform/afx/cfilefind.h"
 #include "platform/core/cstring.h"

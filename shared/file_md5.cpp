@@ -1,4 +1,4 @@
-#include "app/file_md5.h"
+#include "shared/file_md5.h"
 
 #include "platform/core/crypt.h"
 #include "platform/core/files.h"

@@ -1,16 +1,14 @@
-#include "app/cache_file.h"
+#include "shared/cache_file.h"
 
 #include "platform/core/cstring.h"
 #include "platform/core/files.h"
-#include "platform/shell/shlobj.h"
+#include "shared/client_paths.h"
 
 void PrepareCacheFile(LPCWSTR fileName)
 {
-    WCHAR appData[MAX_PATH];
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData)))
+    CString path = GetCacheDir();
+    if (path.IsEmpty())
         return;
-    CString path = appData;
-    path += L"\\cache";
     if (!PathFileExistsW(path))
         CreateDirectoryW(path, nullptr);
     path += fileName;

@@ -1,10 +1,9 @@
-#include "app/shortcut.h"
-
-#include "app/path_separator.h"
+#include "shared/shortcut.h"
 
 #include "platform/core/cstring.h"
 #include "platform/shell/shell_link.h"
 #include "platform/user/winuser.h"
+#include "shared/path_separator.h"
 
 bool CreateShortcut(LPCWSTR target, LPCWSTR arguments, LPCWSTR folder, LPCWSTR linkName, bool withIcon)
 {

@@ -1,0 +1,3 @@
+#include "shared/game_url.h"
+
+CString g_strGameUrl;
