@@ -2,6 +2,7 @@
 
 #include "platform/shell/web_engine_cache.h"
 #include "platform/shell/xdg_dirs.h"
+#include "platform/web/sandbox_verdict.h"
 
 #include <glib/gstdio.h>
 
@@ -20,8 +21,8 @@ std::string JoinPath(const char* base, const char* a, const char* b)
 
 // WebKit's sandbox needs bubblewrap to create its namespaces. Inside some containers (and as
 // root without user namespaces) that is refused, and a sandboxed web process would die at
-// start; so we try the same kind of sandbox once and only enable it when that works. The
-// environment variable MORVANE_WEB_SANDBOX=0 turns it off on purpose (for debugging).
+// start; so we try the same kind of sandbox (once per boot while it works) and only enable it
+// when that works. The environment variable MORVANE_WEB_SANDBOX=0 turns it off on purpose (for debugging).
 bool SandboxAvailable()
 {
     const char* setting = std::getenv("MORVANE_WEB_SANDBOX");
@@ -30,18 +31,23 @@ bool SandboxAvailable()
     gchar* bwrap = g_find_program_in_path("bwrap");
     if (bwrap == nullptr)
         return false;
-    const gchar* argv[] = {bwrap, "--ro-bind", "/", "/", "--unshare-pid", "--unshare-ipc", "--unshare-uts",
-                           "--unshare-net", "--unshare-user-try", "--dev", "/dev", "--proc", "/proc", "true",
-                           nullptr};
-    gint status = -1;
-    GError* error = nullptr;
-    gboolean ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr,
-                                static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
-                                nullptr, nullptr, nullptr, nullptr, &status, &error);
+    auto probe = [bwrap] {
+        const gchar* argv[] = {bwrap, "--ro-bind", "/", "/", "--unshare-pid", "--unshare-ipc", "--unshare-uts",
+                               "--unshare-net", "--unshare-user-try", "--dev", "/dev", "--proc", "/proc", "true",
+                               nullptr};
+        gint status = -1;
+        GError* error = nullptr;
+        gboolean ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr,
+                                    static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+                                    nullptr, nullptr, nullptr, nullptr, &status, &error);
+        if (error != nullptr)
+            g_error_free(error);
+        return ran && g_spawn_check_wait_status(status, nullptr);
+    };
+    const std::string marker = JoinPath(g_get_user_runtime_dir(), "morvane-web-sandbox", nullptr);
+    const bool works = SandboxWorksThisBoot(marker, CurrentBootId(), probe);
     g_free(bwrap);
-    if (error != nullptr)
-        g_error_free(error);
-    return ran && g_spawn_check_wait_status(status, nullptr);
+    return works;
 }
 
 struct Context {
