@@ -185,7 +185,7 @@ class Bench:
         self.env = dict(os.environ)
         self.env["MORVANE_USER_HIVE_DIR"] = os.path.join(self.work, "hive-user")
         self.env["MORVANE_MACHINE_HIVE_DIR"] = os.path.join(self.work, "hive-machine")
-        self.client = os.path.join(self.build, "app", "Roviza_Mx")
+        self.client = os.path.abspath(args.client or os.path.join(self.build, "app", "Roviza_Mx"))
         self.sandbox = self.sandbox_works()
         self.site = None
 
@@ -500,6 +500,7 @@ def machine_line():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", required=True)
+    parser.add_argument("--client", help="the client executable (default: app/Roviza_Mx of the build)")
     parser.add_argument("--pairs", type=int, default=5)
     parser.add_argument("--idle-seconds", type=int, default=60)
     parser.add_argument("--settle-seconds", type=float, default=3)
