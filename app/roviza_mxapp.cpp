@@ -4,6 +4,7 @@
 #include "app/finish_update.h"
 #include "app/role_dispatch.h"
 #include "app/uninstall.h"
+#include "frame/roviza_mxdlg.h"
 #include "platform/core/process.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/user/commctrl.h"
@@ -50,10 +51,17 @@ BOOL CRoviza_MxApp::InitInstance()
         RunUninstall(commandLine);
         return FALSE;
     case AppRole::GameWindow:
-    case AppRole::Normal:
-        // The game window and the main frame are built on the window system; until they exist
-        // these roles end right after start-up.
+        // The game window is built on the window system; until it exists this role ends right
+        // after start-up.
         return FALSE;
+    case AppRole::Normal: {
+        // The process lives as long as the frame's modal loop: it shows the launcher, then the game.
+        CRoviza_MxDlg frame;
+        m_pMainWnd = &frame;
+        frame.DoModal();
+        m_pMainWnd = nullptr;
+        return FALSE;
+    }
     }
     return FALSE;
 }

@@ -69,8 +69,10 @@ bool ActivateWindow(HWND hwnd, UINT how)
                 owner->lastActivePopup = hwnd;
             RaiseInZOrder(w);
             if (w->nativeCreated)
-                if (WindowBackend* backend = GetWindowBackend())
+                if (WindowBackend* backend = GetWindowBackend()) {
                     backend->ActivateNativeWindow(hwnd);
+                    RaiseNativeWindowsAbove(backend, w);
+                }
         } else if (g_foreground == old) {
             g_foreground = nullptr;
         }

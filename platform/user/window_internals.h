@@ -23,6 +23,9 @@ void RecalcClient(HWND hwnd);
 void UpdateNativeViews(HWND hwnd);
 // Brings hwnd to the top of its siblings (top-level: of the screen). Lock held.
 void RaiseInZOrder(Window* w);
+// Mapping or presenting a window puts it on top of the screen's stacking; this raises the
+// windows that stand above it in our order (its owned pop-ups among them) again.
+void RaiseNativeWindowsAbove(WindowBackend* backend, Window* w);
 // Owned windows of a top-level window, topmost first. Lock held.
 std::vector<HWND> OwnedWindows(HWND owner);
 

@@ -143,6 +143,17 @@ std::vector<HWND> OwnedWindows(HWND owner)
 
 void RaiseInZOrder(Window* w) { ApplyZOrder(w, HWND_TOP); }
 
+void RaiseNativeWindowsAbove(WindowBackend* backend, Window* w)
+{
+    const std::vector<HWND>& order = TopLevelOrder();
+    auto self = std::find(order.begin(), order.end(), w->handle);
+    for (auto it = std::make_reverse_iterator(self); it != order.rend(); ++it) {
+        Window* o = LookupWindow(*it);
+        if (o && o->nativeCreated && (o->style & WS_VISIBLE))
+            backend->RaiseNativeWindow(*it);
+    }
+}
+
 void RecalcClient(HWND hwnd)
 {
     NCCALCSIZE_PARAMS params{};
@@ -257,6 +268,8 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
                     backend->SetNativeWindowRect(hwnd, w->rect);
                 if (pos.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))
                     backend->SetNativeWindowState(hwnd, NativeStateOf(w));
+                if ((pos.flags & SWP_SHOWWINDOW) && nowVisible)
+                    RaiseNativeWindowsAbove(backend, w);
             }
             if (sized || (pos.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)))
                 if (!(pos.flags & SWP_NOREDRAW) || sized)

@@ -60,7 +60,8 @@ std::string LoginPage(const std::string& error, const std::string& autologinUser
         "<label for=\"password\">密码</label><input type=\"password\" id=\"password\" name=\"password\">\n";
     if (!autologinToken.empty())
         body += "<input type=\"hidden\" name=\"autologin_token\" value=\"" + HtmlEscape(autologinToken) + "\">\n";
-    body += "<button type=\"submit\" id=\"submit\">登录</button>\n</form></div>\n";
+    // The button must not be called "submit": a form control of that id hides form.submit().
+    body += "<button type=\"submit\" id=\"login_button\">登录</button>\n</form></div>\n";
     if (!autologinToken.empty()) {
         // Unattended demo: the form stays visible for a moment, then the demo user logs in.
         body += "<script>setTimeout(function(){document.getElementById('username').value='" +

@@ -1,0 +1,173 @@
+#include "frame/roviza_mxdlg.h"
+
+#include "gamepage/my_html_view.h"
+#include "install/roviza_login.h"
+#include "login/login_popup_dlg.h"
+#include "platform/com/ole.h"
+#include "platform/core/resource.h"
+#include "ui/load_png_image.h"
+
+namespace {
+
+constexpr UINT kClientTitle = 107;
+constexpr int kRestoredWidth = 1000;
+constexpr int kRestoredHeight = 700;
+constexpr UINT kGameViewId = 10000;
+constexpr UINT kAcceleratorTable = 303;
+constexpr UINT_PTR TIMER_REFIT = 102;
+constexpr UINT kRefitDelayMs = 10;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CRoviza_MxDlg, CDialog)
+    ON_WM_ERASEBKGND()
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_SYSCOMMAND()
+    ON_WM_TIMER()
+    ON_COMMAND(IDCANCEL, &CRoviza_MxDlg::OnCancelCommand)
+    ON_BN_CLICKED(1008, &CRoviza_MxDlg::OnBnClickedMaximize)
+    ON_BN_CLICKED(1002, &CRoviza_MxDlg::OnBnClickedRestore)
+    ON_BN_CLICKED(1003, &CRoviza_MxDlg::OnBnClickedMinimize)
+    ON_BN_CLICKED(1004, &CRoviza_MxDlg::OnBnClickedFullScreen)
+    ON_BN_CLICKED(1021, &CRoviza_MxDlg::OnBnClickedRefresh)
+    ON_MESSAGE(WM_GAMEWND_ATTACH, &CRoviza_MxDlg::OnGameWndAttach)
+END_MESSAGE_MAP()
+
+CRoviza_MxDlg::CRoviza_MxDlg()
+    : CDialog(IDD, nullptr), m_bFullScreen(false), m_bMaximized(false), m_pHtmlView(nullptr), m_hGameWnd(nullptr),
+      m_pTitleLeft(nullptr), m_pTitleMid(nullptr), m_pTitleRight(nullptr), m_bMinimized(0), m_hAccel(nullptr)
+{
+}
+
+CRoviza_MxDlg::~CRoviza_MxDlg()
+{
+    if (m_pHtmlView != nullptr) {
+        if (m_pHtmlView->GetSafeHwnd() != nullptr)
+            m_pHtmlView->DestroyWindow();
+        delete m_pHtmlView;
+        m_pHtmlView = nullptr;
+    }
+    if (m_bOleInitialized)
+        OleUninitialize();
+}
+
+void CRoviza_MxDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, 1001, m_btnClose);
+    DDX_Control(pDX, 1008, m_btnMaximize);
+    DDX_Control(pDX, 1002, m_btnRestore);
+    DDX_Control(pDX, 1003, m_btnMinimize);
+    DDX_Control(pDX, 1007, m_btnServer);
+    DDX_Control(pDX, 1005, m_btnBossKey);
+    DDX_Control(pDX, 1004, m_btnFullScreen);
+    DDX_Control(pDX, 1021, m_btnRefresh);
+    DDX_Control(pDX, 1030, m_btnClearCache);
+}
+
+BOOL CRoviza_MxDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_bMinimized = 0;
+
+    CString title;
+    title.LoadString(kClientTitle);
+    SetWindowText(title);
+
+    ModifyStyle(WS_CAPTION, 0);
+    SetWindowPos(nullptr, 0, 0, kRestoredWidth, kRestoredHeight, SWP_NOMOVE | SWP_NOZORDER);
+    ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX); // the taskbar button can minimise and restore it
+
+    // The game view's control needs OLE on this thread after the login form's host, which
+    // initialised it first, is gone with the launcher; the frame holds it for its own life.
+    m_bOleInitialized = SUCCEEDED(OleInitialize(nullptr));
+
+    {
+        CRovizaLogin launcher([](CWnd* pLauncher) -> CLauncherPopup* { return new CLoginPopupDlg(pLauncher); });
+        launcher.DoModal();
+        m_strGameUrl = launcher.GetGameUrl();
+    }
+
+    SetupTitleButtons();
+
+    m_pTitleLeft = LoadPngImage(203);
+    m_pTitleMid = LoadPngImage(172);
+    m_pTitleRight = LoadPngImage(206);
+
+    // The address is not checked: the view goes wherever the login led, an empty one included.
+    m_pHtmlView = new CMyHtmlView();
+    m_pHtmlView->Create(nullptr, L"MyWebBrowser", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kGameViewId);
+    m_pHtmlView->Navigate(m_strGameUrl);
+
+    CenterWindow(); // fixes the restored position
+
+    SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+    m_bMaximized = true;
+    FitAboveTaskbar();
+    LayoutTitleButtons();
+    ShowRestoreButton();
+    InvalidateTitleStrip();
+
+    m_hAccel = ::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kAcceleratorTable));
+    return TRUE;
+}
+
+void CRoviza_MxDlg::OnSize(UINT nType, int cx, int cy)
+{
+    (void)nType;
+    (void)cx;
+    (void)cy;
+    LayoutGameView(m_bFullScreen);
+}
+
+void CRoviza_MxDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    // The system's window dragging, but only for a window that is not zoomed.
+    if (!IsZoomed())
+        PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    CDialog::OnLButtonDown(nFlags, point);
+}
+
+void CRoviza_MxDlg::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    // A restore from outside (the taskbar after a minimise) while maximised above the taskbar:
+    // once the system has restored the window, fit it above the taskbar again.
+    if (nID == SC_RESTORE && m_bMaximized)
+        SetTimer(TIMER_REFIT, kRefitDelayMs);
+    CDialog::OnSysCommand(nID, lParam);
+}
+
+void CRoviza_MxDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == TIMER_REFIT) {
+        FitAboveTaskbar();
+        KillTimer(TIMER_REFIT);
+    }
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CRoviza_MxDlg::OnCancelCommand()
+{
+    // The frame never closes on cancel; in full screen cancel leaves full screen.
+    if (m_bFullScreen) {
+        LeaveFullScreen();
+        InvalidateTitleStrip();
+    }
+}
+
+void CRoviza_MxDlg::OnBnClickedRefresh()
+{
+    if (m_pHtmlView != nullptr)
+        m_pHtmlView->Refresh();
+    if (m_hGameWnd != nullptr)
+        ::PostMessageW(m_hGameWnd, WM_GAMEWND_REFRESH, 0, 0);
+}
+
+LRESULT CRoviza_MxDlg::OnGameWndAttach(WPARAM wParam, LPARAM)
+{
+    m_hGameWnd = reinterpret_cast<HWND>(wParam); // a later announcement replaces an earlier one
+    return 0;
+}

@@ -1,0 +1,77 @@
+// CRoviza_MxDlg: the client's main window. A captionless skinned dialog with its own 30-pixel
+// title strip and nine image buttons, the game page in a child view below the strip, and window
+// modes of its own making: maximised above the taskbar, restored at 1000 × 700, full screen.
+// Its initialisation runs the launcher first and shows the game page the login led to.
+#pragma once
+
+#include "frame/game_window_messages.h"
+#include "platform/afx/afxwin.h"
+#include "platform/gdiplus/gdiplus.h"
+#include "ui/touch_button.h"
+
+class CMyHtmlView;
+
+class CRoviza_MxDlg : public CDialog {
+public:
+    enum { IDD = 101 };
+
+    CRoviza_MxDlg();
+    ~CRoviza_MxDlg() override;
+
+    CTouchButton m_btnClose;        // 1001
+    CTouchButton m_btnMaximize;     // 1008
+    CTouchButton m_btnRestore;      // 1002
+    CTouchButton m_btnMinimize;     // 1003
+    CTouchButton m_btnServer;       // 1007
+    CTouchButton m_btnBossKey;      // 1005
+    CTouchButton m_btnFullScreen;   // 1004
+    CTouchButton m_btnRefresh;      // 1021
+    CTouchButton m_btnClearCache;   // 1030
+    bool m_bFullScreen;
+    bool m_bMaximized;              // the frame considers itself maximised above the taskbar
+    CMyHtmlView* m_pHtmlView;       // owned: the game view
+    HWND m_hGameWnd;                // not owned: an attached game window of another process
+    CString m_strGameUrl;
+    Gdiplus::Image* m_pTitleLeft;   // the title images live as long as the process
+    Gdiplus::Image* m_pTitleMid;
+    Gdiplus::Image* m_pTitleRight;
+    INT m_bMinimized;               // last minimised by the frame's own minimise button
+    HACCEL m_hAccel;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnPaint();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnCancelCommand();
+    afx_msg void OnBnClickedMaximize();
+    afx_msg void OnBnClickedRestore();
+    afx_msg void OnBnClickedMinimize();
+    afx_msg void OnBnClickedFullScreen();
+    afx_msg void OnBnClickedRefresh();
+    afx_msg LRESULT OnGameWndAttach(WPARAM wParam, LPARAM lParam);
+
+    void SetupTitleButtons();
+    void LayoutTitleButtons();
+    void ShowTitleButtons(int nCmdShow);
+    void LayoutGameView(bool bFullScreen);
+    void FitAboveTaskbar();
+    void EnterFullScreen();
+    void LeaveFullScreen();
+
+private:
+    // The title strip: the client area's top 30 pixels.
+    void InvalidateTitleStrip();
+    // Maximise and restore share one place: exactly one of them shows.
+    void ShowRestoreButton();
+    void ShowMaximizeButton();
+
+    bool m_bOleInitialized = false;
+};

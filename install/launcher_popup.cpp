@@ -1,0 +1,3 @@
+#include "install/launcher_popup.h"
+
+IMPLEMENT_DYNAMIC(CLauncherPopup, CDialog)
