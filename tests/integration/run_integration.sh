@@ -8,18 +8,25 @@
 #   - the demo platform site on a free port of 127.0.0.1, announced to the test as
 #     DEMO_SITE_URL (http://127.0.0.1:PORT) and DEMO_SITE_PORT.
 # Everything started here is stopped when the test ends, whatever its outcome.
+# With --own-network the test gets a network of its own with just a loopback interface, so that
+# it can serve the demo site on the fixed port the client is built for (127.0.0.1:18080) while
+# other tests and runs use that port too. Where no network namespace can be made, such tests
+# take turns instead.
 #
-# usage: run_integration.sh [--demo-site PATH] [--screen WxHxD] [--keep] -- COMMAND [ARGS...]
+# usage: run_integration.sh [--demo-site PATH] [--screen WxHxD] [--own-network] [--keep] -- COMMAND [ARGS...]
 set -euo pipefail
 
 demo_site=""
 screen="1920x1080x24"
 keep=0
+own_network=0
+all_args=("$@")
 while [ $# -gt 0 ]; do
   case "$1" in
     --demo-site) demo_site="$2"; shift 2 ;;
     --screen) screen="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
+    --own-network) own_network=1; shift ;;
     --) shift; break ;;
     *) break ;;
   esac
@@ -27,6 +34,22 @@ done
 if [ $# -eq 0 ]; then
   echo "run_integration.sh: no command given" >&2
   exit 2
+fi
+
+if [ "$own_network" -eq 1 ] && [ -z "${MORVANE_IT_NETWORK:-}" ]; then
+  # Root may make the namespace directly; anyone else maps itself to root in a user namespace.
+  ns=(unshare --net)
+  [ "$(id -u)" -eq 0 ] || ns=(unshare --net --map-root-user)
+  if "${ns[@]}" true 2>/dev/null; then
+    export MORVANE_IT_NETWORK=own
+    exec "${ns[@]}" -- "$0" "${all_args[@]}"
+  fi
+  echo "run_integration.sh: no network namespace here; waiting for the shared port 18080" >&2
+  export MORVANE_IT_NETWORK=shared
+  exec flock "${TMPDIR:-/tmp}/morvane-integration-port-18080.lock" "$0" "${all_args[@]}"
+fi
+if [ "${MORVANE_IT_NETWORK:-}" = own ]; then
+  ip link set lo up
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/morvane-it.XXXXXX")"

@@ -202,8 +202,16 @@ void DemoServer::Login(const Request& request)
 {
     const char* html = "text/html; charset=utf-8";
     if (request.method != "POST") {
+        if (options_.loginPage == "error500") {
+            Respond(request.msg, 500, html, ErrorPage(500, "the platform is down"));
+            return;
+        }
+        if (options_.loginPage == "hang") {
+            Hang(request);
+            return;
+        }
         std::string token = options_.autologin ? login_.NewAutologinToken() : std::string();
-        Respond(request.msg, 200, html, LoginPage("", login_.DemoUser(), token));
+        Respond(request.msg, 200, html, LoginPage("", login_.DemoUser(), token, options_.autologinMs));
         return;
     }
     GBytes* bytes = soup_message_body_flatten(soup_server_message_get_request_body(request.msg));
@@ -230,7 +238,7 @@ void DemoServer::Login(const Request& request)
     std::fprintf(stderr, "demo_site: login accepted for user '%s'\n", ForLog(user).c_str());
     std::string cookie = std::string(LoginCheck::kSessionCookie) + "=" + login_.NewSession(user) + "; Path=/; HttpOnly";
     soup_message_headers_append(soup_server_message_get_response_headers(request.msg), "Set-Cookie", cookie.c_str());
-    Respond(request.msg, 200, html, LoginDonePage());
+    Respond(request.msg, 200, html, LoginDonePage(options_.gameEntry));
 }
 
 void DemoServer::Game(const Request& request)

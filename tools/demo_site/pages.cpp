@@ -10,6 +10,25 @@ std::string Document(const std::string& title, const std::string& head, const st
            head + "</head>\n<body>\n" + body + "</body></html>\n";
 }
 
+// A JavaScript string literal that stays one inside a <script> element: quotes, backslashes and
+// the characters that could end the element are written as escapes.
+std::string JsString(const std::string& text)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string out = "'";
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || c == '\'' || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&') {
+            out += "\\u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}
+
 } // namespace
 
 std::string HtmlEscape(const std::string& text)
@@ -40,7 +59,8 @@ std::string IndexPage()
         "</ul>\n");
 }
 
-std::string LoginPage(const std::string& error, const std::string& autologinUser, const std::string& autologinToken)
+std::string LoginPage(const std::string& error, const std::string& autologinUser, const std::string& autologinToken,
+                      unsigned autologinMs)
 {
     const std::string style =
         "<style>\n"
@@ -65,17 +85,17 @@ std::string LoginPage(const std::string& error, const std::string& autologinUser
     if (!autologinToken.empty()) {
         // Unattended demo: the form stays visible for a moment, then the demo user logs in.
         body += "<script>setTimeout(function(){document.getElementById('username').value='" +
-                HtmlEscape(autologinUser) + "';document.getElementById('login').submit();},2500);</script>\n";
+                HtmlEscape(autologinUser) + "';document.getElementById('login').submit();}," + std::to_string(autologinMs) + ");</script>\n";
     }
     return Document("Zelqo 登录", style, body);
 }
 
-std::string LoginDonePage()
+std::string LoginDonePage(const std::string& gameEntry)
 {
     // The platform ends a login by sending the page to the game's entry address.
     return Document("登录成功", "",
         "<p>登录成功，正在进入游戏……</p>\n"
-        "<script>location.href='" + std::string(kGameEntryPath) + "';</script>\n");
+        "<script>location.href=" + JsString(gameEntry) + ";</script>\n");
 }
 
 std::string GamePage(const std::string& server, const std::string& player, bool still)

@@ -5,17 +5,15 @@
 
 namespace demo_site {
 
-// The game's entry address: a successful login navigates here. The client recognises it by
-// "play_gamecode".
-inline constexpr const char* kGameEntryPath = "/play.php?play_gamecode=morvane&server=1";
-
 std::string HtmlEscape(const std::string& text);
 
 std::string IndexPage();
 // error: shown above the form (empty: none). autologinToken: when set, the page logs the demo
-// user in by itself after a moment, with that one-time token instead of a password.
-std::string LoginPage(const std::string& error, const std::string& autologinUser, const std::string& autologinToken);
-std::string LoginDonePage();
+// user in by itself after autologinMs milliseconds, with that one-time token instead of a password.
+std::string LoginPage(const std::string& error, const std::string& autologinUser, const std::string& autologinToken,
+                      unsigned autologinMs = 2500);
+// Sends the page on to the game's entry address.
+std::string LoginDonePage(const std::string& gameEntry);
 // still: nothing moves and no timer runs, for measuring what an idle client costs.
 std::string GamePage(const std::string& server, const std::string& player, bool still = false);
 std::string LinksPage();

@@ -24,7 +24,8 @@ bool ParseUnsigned(const char* text, unsigned maxValue, unsigned& out)
 
 const char* SiteUsage()
 {
-    return "usage: demo_site [--port N] [--hang-seconds N] [--lifetime N] [--autologin] [--still-game] [--client-version V]\n"
+    return "usage: demo_site [--port N] [--hang-seconds N] [--lifetime N] [--autologin] [--autologin-ms N] [--still-game]\n"
+           "                 [--client-version V] [--login-page ok|error500|hang] [--game-entry ADDRESS]\n"
            "  --port 0 picks a free port; the first line on stdout is then LISTENING 127.0.0.1:PORT\n"
            "  environment: DEMO_SITE_USER (default demo), DEMO_SITE_PASSWORD (default demo)\n";
 }
@@ -60,12 +61,30 @@ bool ParseSiteOptions(int argc, char** argv, SiteOptions& options, std::string& 
             options.autologin = true;
         } else if (arg == "--still-game") {
             options.stillGame = true;
+        } else if (arg == "--autologin-ms") {
+            if (!number(600000, options.autologinMs))
+                return false;
         } else if (arg == "--client-version") {
             if (!value) {
                 error = "--client-version needs a value";
                 return false;
             }
             options.clientVersion = value;
+            ++i;
+        } else if (arg == "--login-page") {
+            if (!value || (std::string_view(value) != "ok" && std::string_view(value) != "error500" &&
+                           std::string_view(value) != "hang")) {
+                error = "--login-page needs ok, error500 or hang";
+                return false;
+            }
+            options.loginPage = value;
+            ++i;
+        } else if (arg == "--game-entry") {
+            if (!value) {
+                error = "--game-entry needs an address";
+                return false;
+            }
+            options.gameEntry = value;
             ++i;
         } else {
             error = "unknown argument: " + std::string(arg);

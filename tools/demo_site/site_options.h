@@ -20,8 +20,15 @@ struct SiteOptions {
     bool autologin = false;
     // The game page holds still (no animation, no clock), for idle measurements.
     bool stillGame = false;
+    // How long the login page shows the form before it logs in by itself.
+    unsigned autologinMs = 2500;
     // The answer of the version query.
     std::string clientVersion = "1.0.0.3";
+    // How the login page answers a GET: "ok", "error500" (answers 500) or "hang" (held like /hang).
+    std::string loginPage = "ok";
+    // The game's entry address: a successful login sends the page here. The client recognises
+    // it by "play_gamecode".
+    std::string gameEntry = "/play.php?play_gamecode=morvane&server=1";
 };
 
 // Reads argv and the environment. Returns false with a message in error on a bad argument.

@@ -1,0 +1,327 @@
+#include "tests/integration/client_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace clienttest {
+
+namespace {
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string BinaryDir()
+{
+    return Env("MORVANE_BINARY_DIR");
+}
+
+std::string WorkFile(const std::string& name)
+{
+    std::string work = Env("MORVANE_TEST_WORK");
+    return (work.empty() ? std::string("/tmp") : work) + "/" + name;
+}
+
+// Starts a program with its standard output and error going to a file.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& logPath)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (log >= 0) {
+            dup2(log, 1);
+            dup2(log, 2);
+        }
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+std::string Run(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+Display* TheDisplay()
+{
+    static Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        throw std::runtime_error("no X display");
+    return display;
+}
+
+std::string TextProperty(Display* d, Window w, const char* name)
+{
+    Atom property = XInternAtom(d, name, False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(d, w, property, 0, 4096, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr) {
+        if (format == 8)
+            text.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return text;
+}
+
+bool IsClientWindow(Display* d, Window w)
+{
+    XClassHint hint{};
+    if (!XGetClassHint(d, w, &hint))
+        return false;
+    bool ours = hint.res_class != nullptr && std::strcmp(hint.res_class, "Roviza_Mx") == 0;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return ours;
+}
+
+// Top-level client windows, also when a window manager has put them into frames of its own.
+void Collect(Display* d, Window w, int depth, std::vector<ClientWindow>& out)
+{
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count))
+        return;
+    for (unsigned int i = 0; i < count; ++i) {
+        Window c = children[i];
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(d, c, &attributes) || attributes.map_state != IsViewable)
+            continue;
+        if (IsClientWindow(d, c)) {
+            int x = 0, y = 0;
+            Window child;
+            XTranslateCoordinates(d, c, root, 0, 0, &x, &y, &child);
+            out.push_back({c, TextProperty(d, c, "_NET_WM_NAME"), Rect{x, y, attributes.width, attributes.height}});
+        } else if (depth < 2) {
+            Collect(d, c, depth + 1, out);
+        }
+    }
+    if (children)
+        XFree(children);
+}
+
+bool FindBy(const std::function<bool(const ClientWindow&)>& match, ClientWindow& out)
+{
+    for (const ClientWindow& w : ClientWindows())
+        if (match(w)) {
+            out = w;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return done();
+        Sleep(50);
+    }
+    return true;
+}
+
+void Sleep(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+DemoSite::DemoSite(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {BinaryDir() + "/tools/demo_site/demo_site", "--port", "18080", "--lifetime", "600"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_ = Spawn(argv, WorkFile("flow-site.log"));
+    WaitFor([] { return Run("curl -s -o /dev/null -w '%{http_code}' http://127.0.0.1:18080/stats") == "200"; },
+            10000);
+}
+
+DemoSite::~DemoSite()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+int DemoSite::Count(const std::string& path) const
+{
+    std::string stats = Run("curl -s http://127.0.0.1:18080/stats");
+    std::string key = "\"" + path + "\": ";
+    size_t at = stats.find(key);
+    return at == std::string::npos ? 0 : std::atoi(stats.c_str() + at + key.size());
+}
+
+Client::Client()
+{
+    pid_ = Spawn({BinaryDir() + "/app/Roviza_Mx"}, WorkFile("flow-client.log"));
+}
+
+Client::~Client()
+{
+    if (Running()) {
+        kill(pid_, SIGKILL);
+        WaitForExit(5000);
+    }
+}
+
+bool Client::Running()
+{
+    if (ended_ || pid_ <= 0)
+        return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return false;
+    }
+    return true;
+}
+
+int Client::WaitForExit(int timeoutMs)
+{
+    WaitFor([this] { return !Running(); }, timeoutMs);
+    return ended_ ? status_ : -1;
+}
+
+std::string ToString(const Rect& r)
+{
+    return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + ") " + std::to_string(r.w) + "x" +
+           std::to_string(r.h);
+}
+
+std::vector<ClientWindow> ClientWindows()
+{
+    Display* d = TheDisplay();
+    XSync(d, False);
+    std::vector<ClientWindow> out;
+    Collect(d, DefaultRootWindow(d), 0, out);
+    return out;
+}
+
+bool FindLauncher(ClientWindow& out)
+{
+    return FindBy([](const ClientWindow& w) { return w.name == kClientTitle && w.rect.w == 1600 && w.rect.h == 800; },
+                  out);
+}
+
+bool FindPopup(ClientWindow& out)
+{
+    return FindBy([](const ClientWindow& w) { return w.name.empty() && w.rect.w == 1600 && w.rect.h == 800; }, out);
+}
+
+bool FindFrame(ClientWindow& out)
+{
+    return FindBy([](const ClientWindow& w) { return w.name == kClientTitle && !(w.rect.w == 1600 && w.rect.h == 800); },
+                  out);
+}
+
+bool FindMessageBox(ClientWindow& out)
+{
+    return FindBy([](const ClientWindow& w) { return w.rect.w == 256 && w.rect.h == 112; }, out);
+}
+
+Pixels Screenshot(const Rect& r)
+{
+    Display* d = TheDisplay();
+    XSync(d, False);
+    Pixels pixels;
+    pixels.rect = r;
+    XImage* image = XGetImage(d, DefaultRootWindow(d), r.x, r.y, static_cast<unsigned>(r.w),
+                              static_cast<unsigned>(r.h), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        throw std::runtime_error("XGetImage failed");
+    pixels.rgb.resize(static_cast<size_t>(r.w) * r.h);
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x)
+            pixels.rgb[static_cast<size_t>(y) * r.w + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixels;
+}
+
+void SavePng(const Pixels& pixels, const std::string& path)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.rect.w, pixels.rect.h);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < pixels.rect.h; ++y)
+        std::memcpy(data + static_cast<size_t>(y) * stride, &pixels.rgb[static_cast<size_t>(y) * pixels.rect.w],
+                    static_cast<size_t>(pixels.rect.w) * 4);
+    cairo_surface_mark_dirty(surface);
+    cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+}
+
+Picture SkinPicture(int id)
+{
+    std::string path = BinaryDir() + "/res/png/" + std::to_string(id) + ".png";
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    Picture picture;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        throw std::runtime_error("cannot read " + path);
+    }
+    picture.w = cairo_image_surface_get_width(surface);
+    picture.h = cairo_image_surface_get_height(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    bool hasAlpha = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
+    for (int y = 0; y < picture.h; ++y)
+        for (int x = 0; x < picture.w; ++x) {
+            uint32_t p = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[x];
+            uint32_t a = hasAlpha ? p >> 24 : 255;
+            auto channel = [&](int shift) {
+                uint32_t c = (p >> shift) & 0xFF;
+                return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); // undo the premultiplication
+            };
+            picture.argb.push_back(a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0));
+        }
+    cairo_surface_destroy(surface);
+    return picture;
+}
+
+bool Xdotool(const std::string& arguments)
+{
+    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void ParkPointer()
+{
+    Xdotool("mousemove 1 1079");
+}
+
+} // namespace clienttest

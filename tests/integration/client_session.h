@@ -1,0 +1,97 @@
+// What the tests of the whole client share: the demo site on the client's built-in port, the
+// client executable as a user starts it, its windows as the X server sees them, screenshots
+// and skin pictures, and input through xdotool. The tests look at the client from outside only.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace clienttest {
+
+// The client's title: the launcher's and the frame's window name.
+inline const char* const kClientTitle = "《Morvane》微端";
+
+// Polls until done() holds or timeoutMs passed; true when done.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+void Sleep(int milliseconds);
+
+// The demo platform site on 127.0.0.1:18080 (the test runs in a network of its own).
+class DemoSite {
+public:
+    explicit DemoSite(const std::vector<std::string>& args = {});
+    ~DemoSite();
+    DemoSite(const DemoSite&) = delete;
+    DemoSite& operator=(const DemoSite&) = delete;
+
+    // How many requests of the path (without query) the site has answered.
+    int Count(const std::string& path) const;
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The built client, started without arguments in the harness's HOME.
+class Client {
+public:
+    Client();
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    bool Running();
+    // Waits for the end; the exit status, or -1 when it did not end in time or was killed.
+    int WaitForExit(int timeoutMs);
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    int status_ = -1;
+};
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+};
+std::string ToString(const Rect& r);
+
+struct ClientWindow {
+    unsigned long id = 0;
+    std::string name;
+    Rect rect; // on the screen
+};
+
+// The client's mapped top-level windows, topmost last.
+std::vector<ClientWindow> ClientWindows();
+// The windows by what they are; false when there is none.
+bool FindLauncher(ClientWindow& out);
+bool FindPopup(ClientWindow& out);
+bool FindFrame(ClientWindow& out);
+bool FindMessageBox(ClientWindow& out);
+
+// Pixels of the screen as 0xRRGGBB.
+struct Pixels {
+    Rect rect;
+    std::vector<uint32_t> rgb;
+    uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * rect.w + x]; }
+};
+Pixels Screenshot(const Rect& r);
+void SavePng(const Pixels& pixels, const std::string& path);
+
+// A skin picture of the build (res/png/<id>.png) as 0xAARRGGBB, not premultiplied.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint32_t> argb;
+    uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * w + x]; }
+};
+Picture SkinPicture(int id);
+
+// Runs xdotool with the arguments; true on success.
+bool Xdotool(const std::string& arguments);
+// Moves the pointer out of every button's way.
+void ParkPointer();
+
+} // namespace clienttest
