@@ -7,28 +7,32 @@
 #                                 and start-menu entries, its folders under ~/.local/share)
 #   ./run-client.sh --headless    run under a private X server even when a display exists
 #   ./run-client.sh --seconds N   how long a headless run lasts (default 60)
+#   ./run-client.sh --shots DIR   where a headless run saves its screenshots (default screenshots/)
+#
+# The screenshots of the README are made by: ./run-client.sh --headless --shots docs/screenshots
 #
 # By default the client gets a throw-away HOME (build/run-client/home, emptied at each start),
 # so a try-out leaves nothing in your own folders.
 #
 # With a display you log in yourself: user "demo", password "demo" (or what DEMO_SITE_PASSWORD
 # says when you set it). Without a display (or with --headless) the client runs under Xvfb
-# with a private session bus, the demo site logs the demo account in by itself, and
-# screenshots of the whole screen are saved in screenshots/ every few seconds; the script
-# then stops the client and lists what it saved. The screenshots show whatever was on the
-# screen at that moment; look at them.
+# with a private session bus, the demo site logs the demo account in by itself, and the script
+# saves launcher.png (the launcher with the login form) and frame.png (the main frame with the
+# game page) in the screenshots folder, then stops the client.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${BUILD_DIR:-$root/build}"
 real_home=0
 headless=0
 seconds=60
+shots="$root/screenshots"
 while [ $# -gt 0 ]; do
   case "$1" in
     --real-home) real_home=1; shift ;;
     --headless) headless=1; shift ;;
     --seconds) seconds="$2"; shift 2 ;;
-    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+    --shots) shots="$(mkdir -p "$2" && cd "$2" && pwd)"; shift 2 ;;
+    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
     *) echo "run-client.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -77,7 +81,8 @@ fi
 
 # The client's platform host is a build setting whose default is this port.
 site_args=(--port 18080)
-[ "$headless" -eq 1 ] && site_args+=(--autologin)
+# Unattended: the form stays on the screen long enough to be photographed, then logs in.
+[ "$headless" -eq 1 ] && site_args+=(--autologin --autologin-ms 6000)
 "$site" "${site_args[@]}" >"$run/site.out" 2>"$run/site.log" &
 pids+=($!)
 for _ in $(seq 50); do
@@ -104,23 +109,32 @@ if [ "$headless" -eq 0 ]; then
   exit "$status"
 fi
 
-shots="$root/screenshots"
 mkdir -p "$shots"
-rm -f "$shots"/*.png
-echo "run-client.sh: running the client for $seconds s; the demo site logs in by itself after a few seconds"
+rm -f "$shots/launcher.png" "$shots/frame.png"
+echo "run-client.sh: running the client (at most $seconds s); the demo site logs in by itself"
 dbus-run-session -- "$client" >"$run/client.log" 2>&1 &
 client_pid=$!
 pids+=("$client_pid")
 start=$(date +%s)
-n=0
-while kill -0 "$client_pid" 2>/dev/null && [ $(( $(date +%s) - start )) -lt "$seconds" ]; do
-  sleep 4
-  n=$((n + 1))
-  shot="$shots/$(printf '%02d' "$n")-after-$(( $(date +%s) - start ))s.png"
-  import -window root "$shot" 2>/dev/null && echo "  saved $shot" || true
-done
+# The client's mapped window of the given size ("1600x800" is the launcher), named after the client.
+client_window() {
+  xwininfo -root -children 2>/dev/null | grep '"《Morvane》微端"' | grep -E "$1" | head -n 1
+}
+alive() { kill -0 "$client_pid" 2>/dev/null && [ $(( $(date +%s) - start )) -lt "$seconds" ]; }
+# launcher.png: once the login page has loaded and been painted.
+while alive && ! grep -q 'GET /pc_game_morvane.php' "$run/site.log"; do sleep 0.2; done
+sleep 4
+if alive && [ -n "$(client_window ' 1600x800\+')" ]; then
+  import -window root "$shots/launcher.png" && echo "  saved $shots/launcher.png"
+fi
+# frame.png: once the game page has been asked for and drawn.
+while alive && ! grep -q 'GET /play.php' "$run/site.log"; do sleep 0.2; done
+sleep 4
+if alive && [ -n "$(client_window ' [0-9]+x[0-9]+\+0\+0 ')" ]; then
+  import -window root "$shots/frame.png" && echo "  saved $shots/frame.png"
+fi
 if kill -0 "$client_pid" 2>/dev/null; then
-  echo "run-client.sh: stopping the client after $seconds s"
+  echo "run-client.sh: stopping the client"
   kill "$client_pid" 2>/dev/null || true
   status=0
 else
