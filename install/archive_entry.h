@@ -11,6 +11,7 @@ constexpr DWORD ARCHIVE_ERROR_WRITE = 0x400;       // writing the output file fa
 constexpr DWORD ARCHIVE_ERROR_HEADER = 0x700;      // the entry's local header is inconsistent
 constexpr DWORD ARCHIVE_ERROR_EXTRA = 0x800;       // the entry's extra field cannot be read
 constexpr DWORD ARCHIVE_ERROR_ENCRYPTED = 0x1000;  // the entry is encrypted
+constexpr DWORD ARCHIVE_ERROR_METHOD = 0x2000;     // the entry is neither stored nor deflated
 // Bad argument: index below -1 or past the last entry, no handle, or an output name that would
 // leave the base folder (absolute, drive prefix or a ".." component).
 constexpr DWORD ARCHIVE_ERROR_ARGUMENT = 0x10000;

@@ -3,8 +3,6 @@
 #include "platform/core/files.h"
 #include "platform/core/systime.h"
 
-#include <algorithm>
-
 namespace {
 
 FILETIME FileTimeFromUnixSeconds(std::int32_t seconds)
@@ -123,14 +121,18 @@ void ApplyExtendedTimestamps(const std::uint8_t* extra, size_t size, ArchiveEntr
 {
     if (!extra || size < 5)
         return;
+    // Each record is a 2-byte tag, a 2-byte data size and its data. A record whose data runs
+    // past the field ends the walk: the field is damaged from there on.
     size_t at = 0;
     while (size - at > 4) {
         const std::uint16_t tag = Le16(extra + at);
         const size_t dataSize = Le16(extra + at + 2);
         const size_t data = at + 4;
+        if (dataSize > size - data)
+            return;
+        const size_t end = data + dataSize;
         if (tag == 0x5455) {  // "UT"
-            const size_t end = std::min(size, data + dataSize);
-            if (data >= end)
+            if (data == end)
                 return;
             const std::uint8_t flags = extra[data];
             size_t field = data + 1;
@@ -148,6 +150,6 @@ void ApplyExtendedTimestamps(const std::uint8_t* extra, size_t size, ArchiveEntr
             }
             return;
         }
-        at = data + dataSize;
+        at = end;
     }
 }

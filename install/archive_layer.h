@@ -25,6 +25,7 @@ HARCHIVE OpenArchiveFromMemory(const void* bytes, unsigned int length);
 DWORD SetExtractBaseDir(HARCHIVE archive, const WCHAR* directory);
 DWORD GetArchiveEntry(HARCHIVE archive, int index, ArchiveEntry* entry);
 // Writes entry `index` under `outputName`, relative to the base folder. A failed entry leaves
-// no file behind (a partial file would pass for a good one later).
+// no file behind (a partial file would pass for a good one later) and whatever was at the
+// output name stays as it was.
 DWORD ExtractArchiveEntry(HARCHIVE archive, int index, const WCHAR* outputName);
 DWORD CloseArchive(HARCHIVE archive);

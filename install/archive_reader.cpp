@@ -20,6 +20,11 @@ std::wstring WithSeparator(std::wstring directory)
     return directory;
 }
 
+const FILETIME* TimeOrNull(const FILETIME& time)
+{
+    return time.dwLowDateTime == 0 && time.dwHighDateTime == 0 ? nullptr : &time;
+}
+
 }  // namespace
 
 std::unique_ptr<ArchiveReader> ArchiveReader::Open(const void* bytes, unsigned int length)
@@ -114,21 +119,15 @@ DWORD ArchiveReader::ReadEntry(int index)
         return ARCHIVE_ERROR_HEADER;
     rawName[std::min<uLong>(info.size_filename, MAX_PATH)] = '\0';
 
-    // The local header must agree with the central one; its extra field may carry exact times.
-    if (unzOpenCurrentFile3(m_zip, nullptr, nullptr, 1, nullptr) != UNZ_OK)
-        return ARCHIVE_ERROR_HEADER;
+    // Only stored and deflated data can be extracted; an entry in any other method is listed
+    // from its central header alone and refused when extracted.
+    const bool supported = info.compression_method == 0 || info.compression_method == Z_DEFLATED;
     std::vector<std::uint8_t> extra;
-    const int extraSize = unzGetLocalExtrafield(m_zip, nullptr, 0);
-    if (extraSize > 0) {
-        extra.resize(static_cast<size_t>(extraSize));
-        if (unzGetLocalExtrafield(m_zip, extra.data(), static_cast<unsigned>(extraSize)) != extraSize)
-            result = ARCHIVE_ERROR_EXTRA;
-    } else if (extraSize < 0) {
-        result = ARCHIVE_ERROR_EXTRA;
+    if (supported) {
+        result = ReadLocalExtraField(extra);
+        if (result != ARCHIVE_OK)
+            return result;
     }
-    unzCloseCurrentFile(m_zip);
-    if (result != ARCHIVE_OK)
-        return result;
 
     ArchiveEntry entry{};
     entry.index = index;
@@ -145,7 +144,29 @@ DWORD ArchiveReader::ReadEntry(int index)
     m_cached = entry;
     m_cachedIndex = index;
     m_cachedEncrypted = (info.flag & 1) != 0;
+    m_cachedSupported = supported;
     return ARCHIVE_OK;
+}
+
+// The local header must agree with the central one; its extra field may carry exact times.
+DWORD ArchiveReader::ReadLocalExtraField(std::vector<std::uint8_t>& extra)
+{
+    if (unzOpenCurrentFile3(m_zip, nullptr, nullptr, 1, nullptr) != UNZ_OK)
+        return ARCHIVE_ERROR_HEADER;
+    // The field lies right before the entry's data. The reader's own extra-field call seeks
+    // without the bytes that may precede the archive (a self-extracting stub), so the field is
+    // taken from the archive bytes at the data position, which does count them.
+    DWORD result = ARCHIVE_OK;
+    const int size = unzGetLocalExtrafield(m_zip, nullptr, 0);
+    const ZPOS64_T dataAt = unzGetCurrentFileZStreamPos64(m_zip);
+    if (size < 0 || static_cast<ZPOS64_T>(size) > dataAt || dataAt > m_stream.size) {
+        result = ARCHIVE_ERROR_EXTRA;
+    } else {
+        const std::uint8_t* field = m_stream.data + (dataAt - static_cast<ZPOS64_T>(size));
+        extra.assign(field, field + size);
+    }
+    unzCloseCurrentFile(m_zip);
+    return result;
 }
 
 DWORD ArchiveReader::Extract(int index, const WCHAR* outputName)
@@ -176,6 +197,8 @@ DWORD ArchiveReader::ExtractDirectory(const std::wstring& name)
     return ARCHIVE_OK;
 }
 
+// The entry goes to a temporary file beside the target, which replaces the target only once all
+// data came and its CRC is right: a damaged entry never destroys a good file of the same name.
 DWORD ArchiveReader::ExtractFile(const std::wstring& name)
 {
     const size_t split = name.find_last_of(L"\\/");
@@ -183,23 +206,34 @@ DWORD ArchiveReader::ExtractFile(const std::wstring& name)
     const std::wstring path = m_base + name;
     if (path.size() >= MAX_PATH)
         return ARCHIVE_ERROR_OPEN;
+    if (m_cachedEncrypted)
+        return ARCHIVE_ERROR_ENCRYPTED;
+    if (!m_cachedSupported)
+        return ARCHIVE_ERROR_METHOD;
     EnsureDirectoryPath(m_base.c_str(), folder.c_str());
 
-    const DWORD attributes = m_cached.attributes ? m_cached.attributes : FILE_ATTRIBUTE_NORMAL;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const std::wstring folderPath = m_base + folder;
+    WCHAR temporary[MAX_PATH];
+    if (!GetTempFileNameW(folderPath.c_str(), L"zip", 0, temporary))
         return ARCHIVE_ERROR_OPEN;
-    const DWORD result = CopyData(file);
+    HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DeleteFileW(temporary);
+        return ARCHIVE_ERROR_OPEN;
+    }
+    DWORD result = CopyData(file);
     CloseHandle(file);
+    if (result == ARCHIVE_OK && m_cached.attributes && !SetFileAttributesW(temporary, m_cached.attributes))
+        result = ARCHIVE_ERROR_WRITE;
+    if (result == ARCHIVE_OK && !MoveFileExW(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        result = ARCHIVE_ERROR_OPEN;
     if (result != ARCHIVE_OK)
-        DeleteFileW(path.c_str());
+        DeleteFileW(temporary);
     return result;
 }
 
 DWORD ArchiveReader::CopyData(HANDLE file)
 {
-    if (m_cachedEncrypted)
-        return ARCHIVE_ERROR_ENCRYPTED;
     const int opened = unzOpenCurrentFile3(m_zip, nullptr, nullptr, 0, nullptr);
     if (opened != UNZ_OK)
         return opened == UNZ_BADZIPFILE ? ARCHIVE_ERROR_HEADER : ARCHIVE_ERROR_DATA;
@@ -224,7 +258,9 @@ DWORD ArchiveReader::CopyData(HANDLE file)
         const int closed = unzCloseCurrentFile(m_zip);
         if (!complete || closed != UNZ_OK)
             return ARCHIVE_ERROR_DATA;
-        SetFileTime(file, &m_cached.creationTime, &m_cached.accessTime, &m_cached.writeTime);
+        // A time the entry does not give (an invalid DOS date) is left as the writing set it.
+        SetFileTime(file, TimeOrNull(m_cached.creationTime), TimeOrNull(m_cached.accessTime),
+                    TimeOrNull(m_cached.writeTime));
         return ARCHIVE_OK;
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct MemoryZipStream;
 
@@ -28,6 +29,7 @@ private:
     void CloseOpenEntry();
     DWORD MoveTo(int index);
     DWORD ReadEntry(int index);
+    DWORD ReadLocalExtraField(std::vector<std::uint8_t>& extra);
     DWORD ExtractDirectory(const std::wstring& name);
     DWORD ExtractFile(const std::wstring& name);
     DWORD CopyData(HANDLE file);
@@ -40,6 +42,7 @@ private:
     ArchiveEntry m_cached{};
     int m_cachedIndex = -1;
     bool m_cachedEncrypted = false;
+    bool m_cachedSupported = true;  // stored or deflated
     std::unique_ptr<std::uint8_t[]> m_buffer;  // write buffer, made on first extraction
     std::wstring m_base;
 };

@@ -7,9 +7,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <glib.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -608,6 +610,55 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes)
 }
 
 BOOL PathFileExistsW(LPCWSTR path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+UINT GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, UINT unique, LPWSTR tempFileName)
+{
+    if (!pathName || !tempFileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::wstring folder = pathName;
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/')
+        folder += L'\\';
+    const std::wstring prefix = std::wstring(prefixString ? prefixString : L"").substr(0, 3);
+    // Folder, prefix, four hex digits and ".TMP" must fit MAX_PATH with the terminator.
+    if (folder.size() + prefix.size() + 8 >= MAX_PATH) {
+        SetLastError(ERROR_BUFFER_OVERFLOW);
+        return 0;
+    }
+    const auto nameFor = [&](UINT number) {
+        wchar_t hex[8];
+        std::swprintf(hex, 8, L"%X", number & 0xFFFF);
+        return folder + prefix + hex + L".TMP";
+    };
+    if (unique != 0) {
+        const std::wstring name = nameFor(unique);
+        std::wmemcpy(tempFileName, name.c_str(), name.size() + 1);
+        return unique & 0xFFFF;
+    }
+    // Numbers are tried from a random start until one names no file yet; that file is created
+    // empty, so the name stays reserved for the caller.
+    const UINT start = static_cast<UINT>(g_random_int_range(1, 0x10000));
+    for (UINT i = 0; i < 0xFFFF; ++i) {
+        const UINT number = (start - 1 + i) % 0xFFFF + 1;
+        const std::wstring name = nameFor(number);
+        std::string path;
+        if (!ResolveFilePath(name.c_str(), path))
+            return 0;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            std::wmemcpy(tempFileName, name.c_str(), name.size() + 1);
+            return number;
+        }
+        if (errno != EEXIST) {
+            SetLastErrorFromErrno(path.c_str());
+            return 0;
+        }
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return 0;
+}
 
 DWORD GetCurrentDirectoryW(DWORD bufferLength, LPWSTR buffer)
 {

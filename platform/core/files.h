@@ -75,6 +75,10 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes);
 BOOL PathFileExistsW(LPCWSTR path);
 // The temporary folder ($TMPDIR or /tmp) with a trailing separator.
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer);
+// Creates an empty file "<pathName>\\<first 3 characters of prefix><hex number>.TMP" under a number
+// that names no file yet and returns that number (0 on failure). With a non-zero `unique` only
+// the name is made: nothing is created or checked. `tempFileName` holds MAX_PATH characters.
+UINT GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, UINT unique, LPWSTR tempFileName);
 // The process's current directory, without a trailing separator. Too small a buffer: the size
 // needed (terminator included) and nothing written.
 DWORD GetCurrentDirectoryW(DWORD bufferLength, LPWSTR buffer);

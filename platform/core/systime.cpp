@@ -92,9 +92,19 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME systemTime)
     return TRUE;
 }
 
+// Days of `month` (1-12) in `year` of the Gregorian calendar.
+static int DaysInMonth(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
 BOOL SystemTimeToFileTime(const SYSTEMTIME* st, LPFILETIME fileTime)
 {
-    if (!st || !fileTime || st->wMonth < 1 || st->wMonth > 12 || st->wDay < 1 || st->wDay > 31 || st->wHour > 23
+    // A day past the month's end (30 February) is refused, not carried into the next month.
+    if (!st || !fileTime || st->wMonth < 1 || st->wMonth > 12 || st->wDay < 1
+        || st->wDay > DaysInMonth(st->wYear, st->wMonth) || st->wHour > 23
         || st->wMinute > 59 || st->wSecond > 59 || st->wMilliseconds > 999 || st->wYear < 1601) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -49,6 +49,27 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute, int se
     return std::mktime(&tm);
 }
 
+// Sets the compression method of entry `name` in its local and central header.
+void SetMethod(std::vector<std::uint8_t>& zip, const std::string& name, std::uint16_t method)
+{
+    auto at = zip.begin();
+    for (size_t header : {30u, 46u}) {
+        at = std::search(at, zip.end(), name.begin(), name.end());
+        const size_t field = (at - zip.begin()) - header + (header == 30 ? 8 : 10);
+        zip[field] = static_cast<std::uint8_t>(method);
+        zip[field + 1] = static_cast<std::uint8_t>(method >> 8);
+        ++at;
+    }
+}
+
+std::vector<std::uint8_t> UtWriteTime(std::int32_t seconds)
+{
+    std::vector<std::uint8_t> record = {'U', 'T', 5, 0, 0x01};
+    for (int i = 0; i < 4; ++i)
+        record.push_back(static_cast<std::uint8_t>(seconds >> (8 * i)));
+    return record;
+}
+
 std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -78,7 +99,13 @@ protected:
     // Opens the archive (kept alive in `bytes`) with `base` as the extraction folder.
     void Open(const std::vector<ZipEntryLayout>& entries)
     {
-        bytes = BuildZip(entries);
+        OpenBytes(BuildZip(entries));
+    }
+
+    // Opens `raw` as it stands (kept alive in `bytes`).
+    void OpenBytes(std::vector<std::uint8_t> raw)
+    {
+        bytes = std::move(raw);
         handle = OpenArchiveFromMemory(bytes.data(), static_cast<unsigned>(bytes.size()));
         ASSERT_NE(handle, nullptr);
         ASSERT_EQ(SetExtractBaseDir(handle, Utf8ToWide(base.string()).c_str()), ARCHIVE_OK);
@@ -250,9 +277,7 @@ TEST_F(Archive, TimesComeFromDosFieldsOrTheExtendedTimestamp)
 {
     ZipEntryLayout stamped = Entry("stamped.txt", "with UT");
     const std::int32_t writeTime = 1262304000;  // 2010-01-01 00:00:00 UTC
-    stamped.localExtra = {'U', 'T', 5, 0, 0x01, 0x00, 0x00, 0x00, 0x00};
-    for (int i = 0; i < 4; ++i)
-        stamped.localExtra[5 + i] = static_cast<std::uint8_t>(writeTime >> (8 * i));
+    stamped.localExtra = UtWriteTime(writeTime);
     Open({Entry("plain.txt", "dos time"), stamped});
 
     const std::time_t dos = LocalTime(2016, 8, 18, 9, 57, 20);
@@ -345,4 +370,134 @@ TEST_F(Archive, TheClientArchiveHoldsTheDefaultFiles)
     const std::string icon = ReadFile(base / "uninstall.ico");
     EXPECT_EQ(icon.substr(0, 8), std::string("\0\0\1\0\1\0\x10\x10", 8));  // one 16 x 16 icon
     EXPECT_EQ(icon[6 + 6], 32);                                             // 32 bits per pixel
+}
+
+TEST_F(Archive, ExtraFieldRecordsRunningPastTheFieldEndTheWalk)
+{
+    const std::int32_t writeTime = 1262304000;
+    const std::vector<std::uint8_t> ut = UtWriteTime(writeTime);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> extra;
+        bool stamped;
+    } table[] = {
+        // A record claiming far more bytes than the field holds.
+        {"overrun.txt", {'X', 'Y', 0xF0, 0xFF, 1, 2, 3, 4, 5}, false},
+        // The same after a good record: the good one is still used when it comes first.
+        {"after.txt", [&] { auto e = ut; e.insert(e.end(), {'X', 'Y', 0xF0, 0xFF, 1}); return e; }(), true},
+        // A "UT" record cut short by the field's end is not used.
+        {"cut-ut.txt", std::vector<std::uint8_t>(ut.begin(), ut.end() - 1), false},
+        // A "UT" record whose own size leaves out its time.
+        {"short-ut.txt", {'U', 'T', 1, 0, 0x01, 0, 0, 0, 0}, false},
+    };
+    std::vector<ZipEntryLayout> entries;
+    for (const auto& row : table) {
+        ZipEntryLayout e = Entry(row.name, row.name);
+        e.localExtra = row.extra;
+        entries.push_back(e);
+    }
+    Open(entries);
+    const std::time_t dos = LocalTime(2016, 8, 18, 9, 57, 20);
+    for (int i = 0; i < static_cast<int>(std::size(table)); ++i) {
+        ArchiveEntry entry{};
+        ASSERT_EQ(ExtractOwnName(i, &entry), ARCHIVE_OK) << table[i].name;
+        EXPECT_EQ(UnixFrom(entry.writeTime), table[i].stamped ? writeTime : dos) << table[i].name;
+        EXPECT_EQ(UnixFrom(entry.accessTime), dos) << table[i].name;
+    }
+}
+
+TEST_F(Archive, LeadingBytesBeforeTheArchiveDoNotMoveTheExtraField)
+{
+    const std::int32_t writeTime = 1262304000;
+    ZipEntryLayout stamped = Entry("stamped.txt", "behind a stub");
+    stamped.localExtra = UtWriteTime(writeTime);
+    std::vector<std::uint8_t> zip(300, 0x90);  // a self-extracting stub
+    zip[0] = 'M';
+    zip[1] = 'Z';
+    const std::vector<std::uint8_t> archive = BuildZip({Entry("first.txt", "first"), stamped});
+    zip.insert(zip.end(), archive.begin(), archive.end());
+    OpenBytes(zip);
+
+    ArchiveEntry entry{};
+    ASSERT_EQ(ExtractOwnName(1, &entry), ARCHIVE_OK);
+    EXPECT_EQ(UnixFrom(entry.writeTime), writeTime);
+    EXPECT_EQ(UnixFrom(entry.accessTime), LocalTime(2016, 8, 18, 9, 57, 20));
+    EXPECT_EQ(ReadFile(base / "stamped.txt"), "behind a stub");
+    ASSERT_EQ(ExtractOwnName(0), ARCHIVE_OK);
+    EXPECT_EQ(ReadFile(base / "first.txt"), "first");
+}
+
+TEST_F(Archive, OnlyStoredAndDeflatedEntriesAreExtracted)
+{
+    std::vector<ZipEntryLayout> entries = {Entry("bzip2.txt", "sizes match"), Entry("lzma.txt", "sizes match"),
+                                           Entry("ppmd.txt", "sizes match"), Entry("after.txt", "still written")};
+    for (int i = 0; i < 3; ++i)
+        entries[i].deflate = false;
+    std::vector<std::uint8_t> zip = BuildZip(entries);
+    SetMethod(zip, "bzip2.txt", 12);
+    SetMethod(zip, "lzma.txt", 14);
+    SetMethod(zip, "ppmd.txt", 98);
+    OpenBytes(zip);
+
+    const wchar_t* names[] = {L"bzip2.txt", L"lzma.txt", L"ppmd.txt"};
+    for (int i = 0; i < 3; ++i) {
+        ArchiveEntry entry{};
+        ASSERT_EQ(GetArchiveEntry(handle, i, &entry), ARCHIVE_OK) << i;  // still listed
+        EXPECT_STREQ(entry.name, names[i]);
+        EXPECT_EQ(entry.uncompressedSize, 11);
+        EXPECT_EQ(ExtractArchiveEntry(handle, i, entry.name), ARCHIVE_ERROR_METHOD) << i;
+    }
+    EXPECT_EQ(ExtractOwnName(3), ARCHIVE_OK);
+    EXPECT_EQ(Files(), std::vector<std::string>{"base/after.txt"});
+}
+
+TEST_F(Archive, AFailedEntryKeepsTheFileItWouldHaveReplaced)
+{
+    ZipEntryLayout badCrc = Entry("settings.ini", "damaged copy");
+    badCrc.storedCrc = 0x12345678;
+    ZipEntryLayout encrypted = Entry("icon.ico", "locked");
+    encrypted.flags = 1;
+    Open({badCrc, encrypted, Entry("replaced.txt", "new")});
+    for (const char* name : {"settings.ini", "icon.ico", "replaced.txt"})
+        std::ofstream(base / name) << "good old " << name;
+
+    EXPECT_EQ(ExtractOwnName(0), ARCHIVE_ERROR_DATA);
+    EXPECT_EQ(ExtractOwnName(1), ARCHIVE_ERROR_ENCRYPTED);
+    EXPECT_EQ(ExtractOwnName(2), ARCHIVE_OK);
+    EXPECT_EQ(ReadFile(base / "settings.ini"), "good old settings.ini");
+    EXPECT_EQ(ReadFile(base / "icon.ico"), "good old icon.ico");
+    EXPECT_EQ(ReadFile(base / "replaced.txt"), "new");
+    // No temporary file is left beside them.
+    EXPECT_EQ(Files(), (std::vector<std::string>{"base/icon.ico", "base/replaced.txt", "base/settings.ini"}));
+}
+
+TEST_F(Archive, AnInvalidDosDateSetsNoTime)
+{
+    const struct {
+        const char* name;
+        std::uint16_t date;
+        std::uint16_t time;
+    } table[] = {
+        {"zero.txt", 0, 0},
+        {"month13.txt", static_cast<std::uint16_t>((36 << 9) | (13 << 5) | 1), DosTime(12, 0, 0)},
+        {"feb30.txt", DosDate(2016, 2, 30), DosTime(12, 0, 0)},
+        {"hour25.txt", DosDate(2016, 2, 3), static_cast<std::uint16_t>(25 << 11)},
+    };
+    std::vector<ZipEntryLayout> entries;
+    for (const auto& row : table) {
+        ZipEntryLayout e = Entry(row.name, row.name);
+        e.dosDate = row.date;
+        e.dosTime = row.time;
+        entries.push_back(e);
+    }
+    Open(entries);
+    const std::time_t before = std::time(nullptr);
+    for (int i = 0; i < static_cast<int>(std::size(table)); ++i) {
+        ASSERT_EQ(ExtractOwnName(i), ARCHIVE_OK) << table[i].name;
+        struct stat st {};
+        ASSERT_EQ(stat((base / table[i].name).c_str(), &st), 0);
+        // The file keeps the time of its writing.
+        EXPECT_GE(st.st_mtime, before - 1) << table[i].name;
+        EXPECT_LE(st.st_mtime, std::time(nullptr) + 1) << table[i].name;
+    }
 }
