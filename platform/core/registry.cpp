@@ -125,15 +125,28 @@ LONG checkWritable(Hive hive, bool createFolder)
     return ERROR_SUCCESS;
 }
 
+// Keys every system has from its installation on, which programs open without creating them.
+void seedStandardKeys(Hive hive, RegKeyNode& root)
+{
+    const wchar_t* const machineKeys[] = {L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"};
+    const wchar_t* const userKeys[] = {L"Software"};
+    for (const wchar_t* path : hive == Hive::Machine ? machineKeys : userKeys) {
+        RegKeyNode* node = &root;
+        for (const auto& part : RegSplitPath(path))
+            node = node->addChild(part);
+    }
+}
+
 LONG loadHive(Hive hive, RegKeyNode& root)
 {
     std::string text;
     DWORD error = 0;
     if (!ReadWholeFile(filesOf(hive).file, text, error)) {
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            text.clear();
-        else
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
             return ERROR_CANTREAD;
+        // No hive yet: it starts as a fresh system's, with the standard keys.
+        seedStandardKeys(hive, root);
+        return ERROR_SUCCESS;
     }
     return ParseHive(text, root) ? ERROR_SUCCESS : ERROR_BADDB;
 }

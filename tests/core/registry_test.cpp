@@ -204,6 +204,30 @@ TEST_F(RegistryTest, ADamagedHiveIsReportedAndLeftAlone)
     }
 }
 
+TEST_F(RegistryTest, ANewHiveHasTheStandardKeys)
+{
+    // Nothing has written either hive yet.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 0,
+                            KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    // They stay once the hive is written, next to what was written.
+    RegCloseKey(create(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\morvane"));
+    const std::string machineHive = ReadBytes(machine.file("machine.reg"));
+    EXPECT_NE(machineHive.find("[SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\morvane]"), std::string::npos);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    // A damaged hive is not taken for a new one.
+    WriteBytes(machine.file("machine.reg"), "garbage\n");
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0, KEY_READ, &key), ERROR_BADDB);
+}
+
 TEST_F(RegistryTest, TheUserHiveFollowsXdgConfigHome)
 {
     TempDir config;

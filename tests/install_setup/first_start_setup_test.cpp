@@ -71,13 +71,8 @@ protected:
         fs::remove_all(home->DataHome() + "/applications");
         fs::remove_all(home->Home() + "/Desktop");
         SHDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Zelqomorvane");
-        // The system's list of installed programs exists on every machine.
-        SHDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE");
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 0,
-                                  nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(key);
+        // A machine hive that nothing has written yet: its standard keys come with it.
+        fs::remove(home->MachineHive() + "/machine.reg");
         app.SetRegistryKey(L"Zelqomorvane");
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     }
