@@ -46,6 +46,12 @@ bool LocateVersionRecord(LPCWSTR fileName, std::string& posixPath, std::uint32_t
             SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
             return false;
         }
+        // VerQueryValueW knows the block only by its root node's length: it must lie inside.
+        std::uint32_t rootLength = 0;
+        if (!section.Read(entry.dataOffset, &rootLength, sizeof rootLength) || rootLength > entry.dataSize) {
+            SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+            return false;
+        }
         offset = entry.dataOffset;
         size = entry.dataSize;
         return true;
@@ -94,6 +100,10 @@ bool ParseNode(const std::uint8_t* at, size_t available, Node& node)
     if (node.valueLength > node.length - pos)
         return false;
     node.value = at + pos;
+    // A text value ends with its terminator: callers read it as a C string.
+    if (node.type == 1 && node.valueLength > 0
+        && (node.valueLength % sizeof(wchar_t) != 0 || ReadU32(node.value + node.valueLength - 4) != 0))
+        return false;
     node.childrenOffset = std::min(Align4(pos + node.valueLength), node.length);
     return true;
 }

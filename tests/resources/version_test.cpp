@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -116,6 +118,14 @@ TEST_F(VersionFiles, FilesWithoutVersionInformation)
 {
     const std::vector<char> self = ReadAll(RunningExecutable());
     const std::vector<char> half(self.begin(), self.begin() + static_cast<std::ptrdiff_t>(self.size() / 2));
+    // A version record whose root node claims more bytes than the record holds.
+    std::vector<char> overlong = ReadAll(Utf8ToWide(VERSION_PROBE_PATH));
+    const std::wstring rootKey = L"VS_VERSION_INFO";
+    const char* keyBytes = reinterpret_cast<const char*>(rootKey.c_str());
+    const auto key = std::search(overlong.begin(), overlong.end(), keyBytes, keyBytes + rootKey.size() * sizeof(wchar_t));
+    ASSERT_NE(key, overlong.end());
+    const std::uint32_t huge = 0x7FFFFFF0;
+    std::memcpy(&*(key - 12), &huge, sizeof huge);
     const struct {
         std::wstring path;
         DWORD error;
@@ -124,6 +134,7 @@ TEST_F(VersionFiles, FilesWithoutVersionInformation)
         {Write("notes.txt", {'h', 'e', 'l', 'l', 'o'}), ERROR_RESOURCE_DATA_NOT_FOUND},
         {Write("empty.exe", {}), ERROR_RESOURCE_DATA_NOT_FOUND},
         {Write("cut.exe", half), ERROR_RESOURCE_DATA_NOT_FOUND},  // section table lost
+        {Write("overlong.exe", overlong), ERROR_RESOURCE_DATA_NOT_FOUND},
         {Utf8ToWide(dir) + L"\\missing.exe", ERROR_FILE_NOT_FOUND},
     };
     for (const auto& row : table) {
