@@ -3,6 +3,7 @@
 #include "platform/core/cstring.h"
 #include "platform/core/errors.h"
 
+#include <cwchar>
 #include <cwctype>
 
 std::string ToPosixPath(const std::wstring& path)
@@ -36,6 +37,12 @@ bool ResolveFilePath(const wchar_t* path, std::string& posixPath, bool allowWild
     }
     if (!*path) {
         SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    // Windows paths end at MAX_PATH characters with the terminator; a longer one is refused
+    // rather than used whole or cut, so every caller sees the limit the system has.
+    if (std::wcslen(path) >= MAX_PATH) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
     for (const wchar_t* p = path; *p; ++p) {

@@ -16,7 +16,7 @@ std::string ToPosixPath(const std::wstring& path);
 // Like ToPosixPath, for a path that a file call is about to use. Fails with the Windows error set
 // (ERROR_INVALID_PARAMETER for null, ERROR_PATH_NOT_FOUND for an empty path, ERROR_INVALID_NAME
 // for characters Windows does not allow in names: '"', '<', '>', '|' and, unless wildcards are
-// allowed, '*' and '?').
+// allowed, '*' and '?'; ERROR_FILENAME_EXCED_RANGE for MAX_PATH characters or more).
 bool ResolveFilePath(const wchar_t* path, std::string& posixPath, bool allowWildcards = false);
 
 // A POSIX path as the wide text the client sees (UTF-8 decoded).

@@ -1,6 +1,7 @@
 #include "platform/shell/shellapi.h"
 
 #include "platform/core/cstring.h"
+#include "platform/core/errors.h"
 #include "platform/core/paths.h"
 
 #include <gio/gio.h>
@@ -94,7 +95,9 @@ int SHFileOperationW(LPSHFILEOPSTRUCTW operation)
     if (items.empty())
         return kInvalidParameter;
     for (const std::wstring& item : items) {
-        std::string path = ToPosixPath(item.c_str());
+        std::string path;
+        if (!ResolveFilePath(item.c_str(), path))
+            return static_cast<int>(GetLastError());
         struct stat info;
         if (lstat(path.c_str(), &info) != 0)
             return kFileNotFound;

@@ -4,6 +4,7 @@
 #include "platform/core/cstring.h"
 #include "platform/shell/desktop_entry.h"
 #include "platform/shell/link_icon.h"
+#include "platform/core/errors.h"
 #include "platform/core/paths.h"
 
 #include <atomic>
@@ -115,8 +116,11 @@ public:
     {
         if (file == nullptr || file[0] == L'\0')
             return E_INVALIDARG;
+        std::string path;
+        if (!ResolveFilePath(file, path))
+            return HRESULT_FROM_WIN32(GetLastError());
         // Stored with this platform's separators: the Exec line runs it as a POSIX path.
-        m_link.target = Utf8ToWide(ToPosixPath(file));
+        m_link.target = Utf8ToWide(path);
         return Change(S_OK);
     }
 
@@ -134,7 +138,10 @@ public:
         if (fileName == nullptr)
             return E_INVALIDARG;
         ShellLinkData link;
-        if (!ReadDesktopEntry(ToPosixPath(fileName), link))
+        std::string path;
+        if (!ResolveFilePath(fileName, path))
+            return HRESULT_FROM_WIN32(GetLastError());
+        if (!ReadDesktopEntry(path, link))
             return E_FAIL;
         m_link = link;
         m_curFile = fileName;
@@ -148,7 +155,9 @@ public:
             return E_INVALIDARG;
         if (m_link.target.empty())
             return E_FAIL; // a link without target cannot be launched
-        std::string path = ToPosixPath(target.c_str());
+        std::string path;
+        if (!ResolveFilePath(target.c_str(), path))
+            return HRESULT_FROM_WIN32(GetLastError());
         std::string icon = m_link.iconPath.empty() ? IconFileForTarget(WideToUtf8(m_link.target))
                                                    : ToPosixPath(m_link.iconPath.c_str());
         if (!WriteDesktopEntry(path, LinkName(path), m_link, icon))

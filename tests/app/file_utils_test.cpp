@@ -211,6 +211,31 @@ TEST_F(FileUtils, ShortcutsWithAndWithoutIcon)
     EXPECT_FALSE(fs::exists(work + "/b.desktop"));
 }
 
+TEST_F(FileUtils, PathsOfMaxPathOrMoreMakeTheOperationsFail)
+{
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    // A real folder whose path leaves room for a 290-character shortcut path.
+    std::string deep = work;
+    while (deep.size() < 280)
+        deep += "/" + std::string(std::min<size_t>(100, 280 - deep.size() - 1), 'd');
+    fs::create_directories(deep);
+    const CString deepFolder = Utf8ToWide(deep).c_str();
+    const CString target = Composed(work, "x.exe");
+    std::string longFile = deep + "/" + std::string(290 - deep.size() - 1, 'f');
+    Touch(longFile);
+    ASSERT_EQ(Utf8ToWide(longFile).size(), 290u);
+
+    EXPECT_FALSE(CreateShortcut(target, L"-u", deepFolder, L"a-long-enough-name.lnk", false));
+    EXPECT_FALSE(CreateShortcut(CString(Utf8ToWide(longFile).c_str()), L"-u", Utf8ToWide(work).c_str(), L"b.lnk", true));
+    EXPECT_FALSE(RemovePath(Utf8ToWide(longFile).c_str()));
+    CString md5;
+    EXPECT_FALSE(GetFileMd5(Utf8ToWide(longFile).c_str(), md5));
+    EXPECT_TRUE(fs::exists(longFile));
+    for (const auto& item : fs::recursive_directory_iterator(work))
+        EXPECT_NE(item.path().extension(), ".desktop") << item.path();
+    CoUninitialize();
+}
+
 TEST_F(FileUtils, CacheFileIsClearedAndItsFolderKept)
 {
     std::string cache = home->DataHome() + "/cache";

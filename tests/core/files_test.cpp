@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +54,58 @@ protected:
         return CreateFileW(dir.wide(name).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
 };
+
+// A path of `length` characters below the test folder, made of folders that really exist, so
+// only the path's length can make a call fail.
+std::wstring PathOfLength(const TempDir& dir, size_t length)
+{
+    std::string path = dir.path();
+    while (path.size() + 101 < length) {
+        path += "/" + std::string(100, 'd');
+        mkdir(path.c_str(), 0700);
+    }
+    path += "/" + std::string(length - path.size() - 1, 'f');
+    return Utf8ToWide(path);
+}
+
+TEST_F(FilesTest, PathsOfMaxPathOrMoreAreRefusedWholeNotCut)
+{
+    const std::wstring fits = PathOfLength(dir, MAX_PATH - 1);
+    const std::wstring tooLong = PathOfLength(dir, 290);
+    const std::wstring edge = PathOfLength(dir, MAX_PATH);
+    ASSERT_EQ(tooLong.size(), 290u);
+    const std::wstring source = dir.wide("source");
+    WriteBytes(dir.file("source"), "data");
+
+    for (const std::wstring& path : {tooLong, edge}) {
+        SetLastError(0);
+        EXPECT_EQ(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
+                  INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+        EXPECT_FALSE(CopyFileW(source.c_str(), path.c_str(), FALSE));
+        EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+        EXPECT_FALSE(MoveFileExW(source.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+        EXPECT_FALSE(CreateDirectoryW(path.c_str(), nullptr));
+        EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_FALSE(PathFileExistsW(path.c_str()));
+    }
+    // Nothing was made under the whole name nor under the first MAX_PATH characters of it.
+    EXPECT_FALSE(std::filesystem::exists(WideToUtf8(tooLong)));
+    EXPECT_FALSE(std::filesystem::exists(WideToUtf8(tooLong.substr(0, MAX_PATH - 1))));
+    EXPECT_FALSE(std::filesystem::exists(WideToUtf8(edge)));
+    EXPECT_EQ(ReadBytes(dir.file("source")), "data");
+
+    // A file made there by other means is neither seen nor deleted.
+    WriteBytes(WideToUtf8(tooLong), "kept");
+    EXPECT_FALSE(DeleteFileW(tooLong.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(ReadBytes(WideToUtf8(tooLong)), "kept");
+
+    // One character less is a path like any other.
+    EXPECT_TRUE(CopyFileW(source.c_str(), fits.c_str(), FALSE));
+    EXPECT_EQ(ReadBytes(WideToUtf8(fits)), "data");
+    EXPECT_TRUE(DeleteFileW(fits.c_str()));
+}
 
 TEST_F(FilesTest, CreationDispositions)
 {
