@@ -10,8 +10,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <new>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +52,86 @@ void RemoveFolder(const std::string& folder)
     rmdir(folder.c_str());
 }
 
+// Temporary storages live in the temporary folder under this prefix. Their marker stays locked
+// by the process that made them for as long as it runs, so a storage whose marker can be locked
+// belongs to a process that ended without removing it (killed, or gone through exit()).
+const char kTemporaryPrefix[] = "morvane-storage-";
+
+std::string TemporaryFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+// The temporary storages of this process still alive; whatever is left when the process ends
+// normally (including exit() from a dialog) is removed then. Never destroyed: exit handlers
+// run after static destructors.
+// A child made by fork() inherits the list but not the storages: each is removed only by the
+// process that made it.
+struct LiveStorages {
+    std::mutex mutex;
+    std::map<std::string, pid_t> folders;
+};
+
+LiveStorages& Live()
+{
+    static LiveStorages* live = [] {
+        auto* created = new LiveStorages;
+        std::atexit([] {
+            std::lock_guard lock(Live().mutex);
+            for (const auto& [folder, owner] : Live().folders)
+                if (owner == getpid())
+                    RemoveFolder(folder);
+            Live().folders.clear();
+        });
+        return created;
+    }();
+    return *live;
+}
+
+// Removes the temporary storages that processes no longer running left behind.
+void RemoveAbandonedStorages()
+{
+    const std::string tmp = TemporaryFolder();
+    DIR* dir = opendir(tmp.c_str());
+    if (!dir)
+        return;
+    while (dirent* entry = readdir(dir)) {
+        if (std::strncmp(entry->d_name, kTemporaryPrefix, sizeof kTemporaryPrefix - 1) != 0)
+            continue;
+        const std::string folder = tmp + "/" + entry->d_name;
+        // A folder without its marker is being made right now (or is not a storage): left alone.
+        const int marker = open((folder + "/" + kMarker).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (marker < 0)
+            continue;
+        if (flock(marker, LOCK_EX | LOCK_NB) == 0)
+            RemoveFolder(folder);
+        close(marker);
+    }
+    closedir(dir);
+}
+
+// A new temporary storage folder whose marker this process holds locked; -1 on failure (errno).
+int CreateTemporaryFolder(std::string& folder)
+{
+    RemoveAbandonedStorages();
+    folder = TemporaryFolder() + "/" + kTemporaryPrefix + "XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr)
+        return -1;
+    // Locked under another name first, so no sweep ever sees the marker unlocked.
+    const std::string pending = folder + "/.storage-new";
+    const int marker = open(pending.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (marker < 0 || flock(marker, LOCK_EX) != 0 || rename(pending.c_str(), (folder + "/" + kMarker).c_str()) != 0) {
+        const int error = errno;
+        if (marker >= 0)
+            close(marker);
+        RemoveFolder(folder);
+        errno = error;
+        return -1;
+    }
+    return marker;
+}
+
 // Stream names are single path elements of at most 31 characters, as in compound files.
 bool ValidStreamName(LPCOLESTR name)
 {
@@ -62,7 +145,14 @@ bool ValidStreamName(LPCOLESTR name)
 
 class FolderStorage final : public IStorage {
 public:
-    FolderStorage(std::string folder, bool deleteOnRelease) : folder_(std::move(folder)), deleteOnRelease_(deleteOnRelease) {}
+    FolderStorage(std::string folder, bool deleteOnRelease, int lockedMarker)
+        : folder_(std::move(folder)), deleteOnRelease_(deleteOnRelease), lockedMarker_(lockedMarker)
+    {
+        if (lockedMarker_ >= 0) {
+            std::lock_guard lock(Live().mutex);
+            Live().folders[folder_] = getpid();
+        }
+    }
 
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
@@ -188,8 +278,14 @@ public:
 private:
     ~FolderStorage()
     {
+        if (lockedMarker_ >= 0) {
+            std::lock_guard lock(Live().mutex);
+            Live().folders.erase(folder_);
+        }
         if (deleteOnRelease_)
             RemoveFolder(folder_);
+        if (lockedMarker_ >= 0)
+            close(lockedMarker_);
     }
 
     std::string PathOf(LPCOLESTR name) const { return folder_ + "/" + WideToUtf8(name); }
@@ -197,6 +293,7 @@ private:
     std::atomic<ULONG> refs_{1};
     std::string folder_;
     bool deleteOnRelease_;
+    int lockedMarker_;  // temporary storages: the marker, locked while this process runs
 };
 
 } // namespace
@@ -212,11 +309,10 @@ HRESULT StgCreateDocfile(LPCOLESTR name, DWORD mode, DWORD reserved, IStorage** 
         return STG_E_INVALIDFLAG; // a new storage that cannot be written is of no use
 
     std::string folder;
-    bool temporary = name == nullptr;
-    if (temporary) {
-        const char* tmp = std::getenv("TMPDIR");
-        folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/morvane-storage-XXXXXX";
-        if (mkdtemp(folder.data()) == nullptr)
+    int lockedMarker = -1;
+    if (name == nullptr) {
+        lockedMarker = CreateTemporaryFolder(folder);
+        if (lockedMarker < 0)
             return FromErrno(errno);
     } else {
         folder = WideToUtf8(name);
@@ -234,17 +330,20 @@ HRESULT StgCreateDocfile(LPCOLESTR name, DWORD mode, DWORD reserved, IStorage** 
             if (mkdir(folder.c_str(), 0700) != 0)
                 return FromErrno(errno);
         }
+        int marker = open((folder + "/" + kMarker).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (marker < 0) {
+            int error = errno;
+            rmdir(folder.c_str());
+            return FromErrno(error);
+        }
+        close(marker);
     }
-    int marker = open((folder + "/" + kMarker).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (marker < 0) {
-        int error = errno;
-        rmdir(folder.c_str());
-        return FromErrno(error);
-    }
-    close(marker);
-    auto* created = new (std::nothrow) FolderStorage(folder, temporary || (mode & STGM_DELETEONRELEASE) != 0);
+    const bool temporary = lockedMarker >= 0;
+    auto* created = new (std::nothrow) FolderStorage(folder, temporary || (mode & STGM_DELETEONRELEASE) != 0, lockedMarker);
     if (created == nullptr) {
         RemoveFolder(folder);
+        if (temporary)
+            close(lockedMarker);
         return E_OUTOFMEMORY;
     }
     *storage = created;

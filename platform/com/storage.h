@@ -1,7 +1,8 @@
 // Structured storage, as far as embedding needs it: a container creates a storage for each
 // object it embeds. A storage here is a real directory in the temporary folder: each stream
 // written into it is a file. A storage created without a name is temporary and removed with
-// everything in it when its last reference goes.
+// everything in it when its last reference goes or the process ends, whichever comes first; one
+// left by a process that was killed is removed by the next process that makes a temporary one.
 #pragma once
 
 #include "platform/com/oleauto.h"

@@ -4,8 +4,12 @@
 
 #include <cstdlib>
 #include <string>
+#include <csignal>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/com/objbase.h"
 #include "platform/core/cstring.h"
@@ -95,3 +99,84 @@ TEST_F(StorageTest, ReadOnlyCreationIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The temporary storages below `folder`.
+std::vector<std::string> StoragesIn(const std::string& folder)
+{
+    std::vector<std::string> found;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir))
+            if (std::string(entry->d_name).rfind("morvane-storage-", 0) == 0)
+                found.push_back(folder + "/" + entry->d_name);
+        closedir(dir);
+    }
+    return found;
+}
+
+// Runs `body` in a child process made by fork() and waits for it; its wait status.
+template <typename Body>
+int InChild(Body body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+IStorage* CreateTemporary()
+{
+    IStorage* storage = nullptr;
+    return StgCreateDocfile(nullptr, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, &storage) == S_OK ? storage
+                                                                                                              : nullptr;
+}
+
+}  // namespace
+
+TEST_F(StorageTest, NoTemporaryStorageOutlivesItsProcess)
+{
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous ? previous : "";
+    setenv("TMPDIR", dir_.c_str(), 1);
+
+    // Ended by exit() with the storage never released, as a dialog that quits the program does.
+    const int exited = InChild([] {
+        if (CreateTemporary())
+            std::exit(0);
+        _exit(1);
+    });
+    EXPECT_TRUE(WIFEXITED(exited) && WEXITSTATUS(exited) == 0);
+    EXPECT_EQ(StoragesIn(dir_), std::vector<std::string>{});
+
+    // Killed: its storage stays until the next process makes one.
+    IStorage* mine = CreateTemporary();
+    ASSERT_NE(mine, nullptr);
+    const std::string myFolder = NameOf(mine);
+    const int killed = InChild([] {
+        if (CreateTemporary())
+            raise(SIGKILL);
+    });
+    EXPECT_TRUE(WIFSIGNALED(killed));
+    EXPECT_EQ(StoragesIn(dir_).size(), 2u);
+    const int next = InChild([] {
+        IStorage* storage = CreateTemporary();
+        if (!storage)
+            _exit(1);
+        storage->Release();
+    });
+    EXPECT_TRUE(WIFEXITED(next) && WEXITSTATUS(next) == 0);
+    // The killed process's storage is gone; this process's own, still in use, is not.
+    EXPECT_EQ(StoragesIn(dir_), std::vector<std::string>{myFolder});
+    mine->Release();
+    EXPECT_EQ(StoragesIn(dir_), std::vector<std::string>{});
+
+    if (previous)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
