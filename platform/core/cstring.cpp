@@ -1,6 +1,7 @@
 #include "platform/core/cstring.h"
 
 #include <algorithm>
+#include <climits>
 #include <cwchar>
 #include <cwctype>
 #include <vector>
@@ -33,6 +34,13 @@ void appendUtf8(std::string& out, char32_t cp)
     }
 }
 
+// A field width or precision with one more decimal digit, held at INT_MAX rather than overflowing.
+int addDigit(int value, wchar_t digit)
+{
+    const int d = digit - L'0';
+    return value > (INT_MAX - d) / 10 ? INT_MAX : value * 10 + d;
+}
+
 // Pads a formatted piece to the field width, left or right aligned.
 void appendPadded(std::wstring& out, const std::wstring& piece, int width, bool leftAlign)
 {
@@ -44,27 +52,41 @@ void appendPadded(std::wstring& out, const std::wstring& piece, int width, bool 
         out.append(static_cast<size_t>(pad), L' ');
 }
 
+// One conversion by the C library, into a buffer that grows until the piece fits: a wide field
+// or a long number is never dropped. Empty when the C library refuses the piece.
+template <typename T>
+std::wstring printPiece(const std::wstring& format, T value)
+{
+    std::vector<wchar_t> buffer(128);
+    for (;;) {
+        const int n = std::swprintf(buffer.data(), buffer.size(), format.c_str(), value);
+        if (n >= 0 && static_cast<size_t>(n) < buffer.size())
+            return std::wstring(buffer.data(), static_cast<size_t>(n));
+        // swprintf gives -1 both for too small a buffer and for a piece it cannot write.
+        if (buffer.size() >= (size_t(1) << 24))
+            return std::wstring();
+        buffer.resize(buffer.size() * 8);
+    }
+}
+
 std::wstring formatNumber(const std::wstring& spec, va_list& args, wchar_t conv, int lengthBits)
 {
     // spec holds "%" + flags + width + precision (with '*' already resolved).
-    wchar_t buffer[512];
     std::wstring fmt = spec;
-    int n = 0;
     switch (conv) {
     case L'd':
     case L'i':
         if (lengthBits == 64) {
             fmt += L"lld";
-            n = std::swprintf(buffer, 512, fmt.c_str(), va_arg(args, long long));
+            return printPiece(fmt, va_arg(args, long long));
         } else if (lengthBits == 0) {
             fmt += L"ld";
-            n = std::swprintf(buffer, 512, fmt.c_str(), va_arg(args, long));
+            return printPiece(fmt, va_arg(args, long));
         } else {
             // A 32-bit LONG and an int travel in the same slot.
             fmt += L"d";
-            n = std::swprintf(buffer, 512, fmt.c_str(), va_arg(args, int));
+            return printPiece(fmt, va_arg(args, int));
         }
-        break;
     case L'u':
     case L'x':
     case L'X':
@@ -72,24 +94,19 @@ std::wstring formatNumber(const std::wstring& spec, va_list& args, wchar_t conv,
         if (lengthBits == 64) {
             fmt += L"ll";
             fmt += conv;
-            n = std::swprintf(buffer, 512, fmt.c_str(), va_arg(args, unsigned long long));
+            return printPiece(fmt, va_arg(args, unsigned long long));
         } else if (lengthBits == 0) {
             fmt += L"l";
             fmt += conv;
-            n = std::swprintf(buffer, 512, fmt.c_str(), static_cast<unsigned long>(va_arg(args, unsigned long)));
+            return printPiece(fmt, static_cast<unsigned long>(va_arg(args, unsigned long)));
         } else {
             fmt += conv;
-            n = std::swprintf(buffer, 512, fmt.c_str(), va_arg(args, unsigned int));
+            return printPiece(fmt, va_arg(args, unsigned int));
         }
-        break;
     default: // floating point
         fmt += conv;
-        n = std::swprintf(buffer, 512, fmt.c_str(), va_arg(args, double));
-        break;
+        return printPiece(fmt, va_arg(args, double));
     }
-    if (n < 0)
-        return std::wstring();
-    return std::wstring(buffer, static_cast<size_t>(n));
 }
 
 } // namespace
@@ -197,13 +214,13 @@ std::wstring FormatWide(const wchar_t* format, va_list argsIn)
             if (width < 0) {
                 leftAlign = true;
                 spec += L'-';
-                width = -width;
+                width = width == INT_MIN ? INT_MAX : -width;
             }
             spec += std::to_wstring(width);
             ++p;
         } else {
             while (std::iswdigit(*p)) {
-                width = width * 10 + (*p - L'0');
+                width = addDigit(width, *p);
                 spec += *p++;
             }
         }
@@ -213,11 +230,17 @@ std::wstring FormatWide(const wchar_t* format, va_list argsIn)
             precision = 0;
             if (*p == L'*') {
                 precision = va_arg(args, int);
-                spec += std::to_wstring(precision < 0 ? 0 : precision);
+                // A negative precision counts as none at all.
+                if (precision < 0) {
+                    spec.pop_back();
+                    precision = -1;
+                } else {
+                    spec += std::to_wstring(precision);
+                }
                 ++p;
             } else {
                 while (std::iswdigit(*p)) {
-                    precision = precision * 10 + (*p - L'0');
+                    precision = addDigit(precision, *p);
                     spec += *p++;
                 }
             }
@@ -262,13 +285,8 @@ std::wstring FormatWide(const wchar_t* format, va_list argsIn)
             if (lengthBits == 16) {
                 // Promoted to int; cut to 16 bits like the class library does.
                 const int v = va_arg(args, int);
-                wchar_t buffer[64];
-                std::wstring f = spec + conv;
-                const int n = std::swprintf(buffer, 64, f.c_str(),
-                                            (conv == L'd' || conv == L'i') ? static_cast<int>(static_cast<short>(v))
-                                                                           : static_cast<int>(static_cast<unsigned short>(v)));
-                if (n > 0)
-                    out.append(buffer, static_cast<size_t>(n));
+                out += printPiece(spec + conv, (conv == L'd' || conv == L'i') ? static_cast<int>(static_cast<short>(v))
+                                                                               : static_cast<int>(static_cast<unsigned short>(v)));
             } else {
                 out += formatNumber(spec, args, conv, lengthBits);
             }

@@ -14,9 +14,11 @@ struct HandleTable {
     UINT_PTR next = 0x1000;
 };
 
+// Never destroyed: a worker thread may still close or wait on handles while the process runs
+// its exit handlers.
 HandleTable& table()
 {
-    static HandleTable t;
+    static auto& t = *new HandleTable;
     return t;
 }
 

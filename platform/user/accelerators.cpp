@@ -9,7 +9,7 @@ namespace {
 
 std::map<HACCEL, std::vector<ACCEL>>& Tables()
 {
-    static std::map<HACCEL, std::vector<ACCEL>> tables;
+    static auto& tables = *new std::map<HACCEL, std::vector<ACCEL>>;
     return tables;
 }
 

@@ -6,7 +6,7 @@
 namespace {
 std::unique_ptr<WindowBackend>& Installed()
 {
-    static std::unique_ptr<WindowBackend> backend;
+    static auto& backend = *new std::unique_ptr<WindowBackend>;
     return backend;
 }
 }  // namespace

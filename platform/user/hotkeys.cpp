@@ -17,7 +17,7 @@ struct HotKeyEntry {
 
 std::vector<HotKeyEntry>& HotKeys()
 {
-    static std::vector<HotKeyEntry> keys;
+    static auto& keys = *new std::vector<HotKeyEntry>;
     return keys;
 }
 

@@ -23,7 +23,7 @@ struct Menu {
 
 std::map<HMENU, std::unique_ptr<Menu>>& Menus()
 {
-    static std::map<HMENU, std::unique_ptr<Menu>> menus;
+    static auto& menus = *new std::map<HMENU, std::unique_ptr<Menu>>;
     return menus;
 }
 

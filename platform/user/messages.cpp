@@ -154,7 +154,7 @@ bool RetrieveMessage(MSG* out, HWND filter, UINT first, UINT last, UINT remove, 
 
 std::map<std::wstring, UINT>& RegisteredMessages()
 {
-    static std::map<std::wstring, UINT> messages;
+    static auto& messages = *new std::map<std::wstring, UINT>;
     return messages;
 }
 

@@ -23,7 +23,7 @@ struct DcRecord {
 
 std::map<HDC, DcRecord>& Dcs()
 {
-    static std::map<HDC, DcRecord> dcs;
+    static auto& dcs = *new std::map<HDC, DcRecord>;
     return dcs;
 }
 
@@ -448,7 +448,7 @@ DWORD WINAPI GetSysColor(int index)
 
 HBRUSH WINAPI GetSysColorBrush(int index)
 {
-    static std::map<int, HBRUSH> brushes;
+    static auto& brushes = *new std::map<int, HBRUSH>;
     WmGuard guard(WmLock());
     auto it = brushes.find(index);
     if (it != brushes.end())

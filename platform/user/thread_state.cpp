@@ -13,7 +13,7 @@ namespace {
 
 std::map<DWORD, std::shared_ptr<ThreadState>>& Threads()
 {
-    static std::map<DWORD, std::shared_ptr<ThreadState>> threads;
+    static auto& threads = *new std::map<DWORD, std::shared_ptr<ThreadState>>;
     return threads;
 }
 

@@ -47,14 +47,14 @@ constexpr size_t kMaxText = 1024;
 
 std::map<HWND, std::unique_ptr<Tooltip>>& Tooltips()
 {
-    static std::map<HWND, std::unique_ptr<Tooltip>> tips;
+    static auto& tips = *new std::map<HWND, std::unique_ptr<Tooltip>>;
     return tips;
 }
 
 // Tool windows whose mouse messages go to tooltips by themselves (TTF_SUBCLASS).
 std::map<HWND, std::set<HWND>>& Subclassed()
 {
-    static std::map<HWND, std::set<HWND>> windows;
+    static auto& windows = *new std::map<HWND, std::set<HWND>>;
     return windows;
 }
 

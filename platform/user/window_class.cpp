@@ -11,7 +11,7 @@ namespace {
 
 std::vector<std::unique_ptr<WindowClass>>& Classes()
 {
-    static std::vector<std::unique_ptr<WindowClass>> classes;
+    static auto& classes = *new std::vector<std::unique_ptr<WindowClass>>;
     return classes;
 }
 

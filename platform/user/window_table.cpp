@@ -1,6 +1,10 @@
 // Handle table: an HWND is (generation << 24) | (slot + 1) << 2. A slot is reused only with a
 // new generation, so a destroyed window's handle never names another window, and any value not
 // produced here (another process's handle, garbage) is simply not found.
+//
+// The window manager's tables here and in the other files of this folder are made once and never
+// destroyed: worker threads may still send messages, or end and release their windows, while the
+// process runs its exit handlers, and must never meet a table that is already gone.
 #include "platform/user/window.h"
 
 #include <cstdint>
@@ -14,13 +18,13 @@ struct Slot {
 
 std::vector<Slot>& Slots()
 {
-    static std::vector<Slot> slots;
+    static auto& slots = *new std::vector<Slot>;
     return slots;
 }
 
 std::vector<std::uint32_t>& FreeSlots()
 {
-    static std::vector<std::uint32_t> free;
+    static auto& free = *new std::vector<std::uint32_t>;
     return free;
 }
 
@@ -43,7 +47,7 @@ bool Decode(HWND hwnd, std::uint32_t& slot, std::uint32_t& generation)
 
 std::recursive_mutex& WmLock()
 {
-    static std::recursive_mutex lock;
+    static auto& lock = *new std::recursive_mutex;
     return lock;
 }
 
@@ -104,7 +108,7 @@ std::vector<HWND> AllWindows()
 
 std::vector<HWND>& TopLevelOrder()
 {
-    static std::vector<HWND> order;
+    static auto& order = *new std::vector<HWND>;
     return order;
 }
 

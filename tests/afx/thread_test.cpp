@@ -6,6 +6,7 @@
 #include "platform/core/threads.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,3 +116,20 @@ TEST_F(ThreadTest, ASuspendedWorkerWaitsForResumeAndRunsAtItsPriority)
 }
 
 }  // namespace
+
+TEST(ThreadExit, TheProcessEndsCleanlyWhileWorkersStillSend)
+{
+    // The race is between the process's end and the workers: repeat it.
+    for (int run = 0; run < 10; ++run) {
+        const pid_t child = fork();
+        if (child == 0) {
+            execl(MORVANE_WORKER_EXIT_CHILD, MORVANE_WORKER_EXIT_CHILD, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "run " << run << " ended by signal " << WTERMSIG(status);
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "run " << run;
+    }
+}

@@ -41,7 +41,9 @@ std::vector<unsigned char> MakePngPixels(int width, int height, const std::vecto
 IStream* StreamOver(const std::vector<unsigned char>& bytes)
 {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
+    void* block = GlobalLock(memory);
+    if (!bytes.empty())  // an empty vector's data() may be null, which memcpy must not get
+        std::memcpy(block, bytes.data(), bytes.size());
     GlobalUnlock(memory);
     IStream* stream = nullptr;
     CreateStreamOnHGlobal(memory, TRUE, &stream);
