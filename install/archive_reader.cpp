@@ -159,10 +159,10 @@ DWORD ArchiveReader::ReadLocalExtraField(std::vector<std::uint8_t>& extra)
     DWORD result = ARCHIVE_OK;
     const int size = unzGetLocalExtrafield(m_zip, nullptr, 0);
     const ZPOS64_T dataAt = unzGetCurrentFileZStreamPos64(m_zip);
-    if (size < 0 || static_cast<ZPOS64_T>(size) > dataAt || dataAt > m_stream.size) {
+    if (size < 0 || static_cast<ZPOS64_T>(size) > dataAt || dataAt > m_stream->size) {
         result = ARCHIVE_ERROR_EXTRA;
     } else {
-        const std::uint8_t* field = m_stream.data + (dataAt - static_cast<ZPOS64_T>(size));
+        const std::uint8_t* field = m_stream->data + (dataAt - static_cast<ZPOS64_T>(size));
         extra.assign(field, field + size);
     }
     unzCloseCurrentFile(m_zip);
