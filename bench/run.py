@@ -20,6 +20,7 @@ import socket
 import statistics
 import subprocess
 import sys
+import threading
 import time
 import zipfile
 
@@ -188,6 +189,7 @@ class Bench:
         self.client = os.path.abspath(args.client or os.path.join(self.build, "app", "Roviza_Mx"))
         self.sandbox = self.sandbox_works()
         self.site = None
+        self.logins = []  # when the site accepted each login (monotonic clock)
 
     def tool(self, name):
         return os.path.join(self.build, "bench", name)
@@ -202,9 +204,20 @@ class Bench:
 
     def start_site(self):
         log = open(os.path.join(self.work, "site.log"), "w")
+        # The demo account logs in by itself a moment after the form has loaded: the same
+        # submission for both sides, whatever their keyboard handling.
         self.site = subprocess.Popen([os.path.join(self.build, "tools", "demo_site", "demo_site"),
-                                      "--port", str(SITE_PORT), "--still-game"],
-                                     stdout=subprocess.DEVNULL, stderr=log)
+                                      "--port", str(SITE_PORT), "--still-game", "--autologin"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+
+        def watch():
+            for line in self.site.stderr:
+                if "login accepted" in line:
+                    self.logins.append(time.monotonic())
+                log.write(line)
+            log.close()
+
+        threading.Thread(target=watch, daemon=True).start()
         for _ in range(100):
             try:
                 socket.create_connection(("127.0.0.1", SITE_PORT), timeout=0.2).close()
@@ -287,19 +300,13 @@ class Bench:
             if result[0] != "shown":
                 raise Unmeasurable(f"{who} showed no login form within 30 s ({result[0]})")
             session["form"] = float(result[1])
-            time.sleep(1.0)
-            at = subprocess.run([self.tool("bench_screen_probe"), "--locate", "ffffff", "--run", "200"],
-                                capture_output=True, text=True, env=self.env).stdout.split()
-            if not at or at[0] != "at":
-                raise Unmeasurable(f"no text field found in {who}'s login form")
-            for step in (["mousemove", at[1], at[2], "click", "1", "sleep", "0.2"], ["type", "demo"], ["key", "Tab"],
-                         ["type", "demo"]):
-                subprocess.run(["xdotool"] + step, check=True, env=self.env)
-            _, result = self.probe(["--colour", GAME_BACKGROUND, "--share", "0.4"], ["xdotool", "key", "Return"],
-                                   trigger=True)
+            logins = len(self.logins)
+            _, result = self.probe(["--colour", GAME_BACKGROUND, "--share", "0.4"], ["true"], trigger=True)
             if result[0] != "shown":
-                raise Unmeasurable(f"{who} showed no game page within 30 s of the login ({result[0]})")
-            session["game"] = float(result[1])
+                raise Unmeasurable(f"{who} showed no game page within 30 s of the form ({result[0]})")
+            if len(self.logins) <= logins:
+                raise Unmeasurable(f"the site saw no login from {who}")
+            session["game"] = (float(result[3]) - self.logins[-1]) * 1000
             if command == self.client_command() and subprocess.run(
                     ["xdotool", "search", "--onlyvisible", "--name", CLIENT_TITLE],
                     stdout=subprocess.DEVNULL, env=self.env).returncode != 0:
@@ -324,18 +331,20 @@ class Bench:
                  ("cpu", f"CPU time over {self.args.idle_seconds} s idle, still game page", "ms", "≤ 1.0×"),
                  ("wakeups", "main-thread wake-ups per 10 s idle", "", "specified timers only")]
         figures = {key: Figure(name, unit, goal) for key, name, unit, goal in names}
+        figures["game"].note = "— from the site's acceptance of the login"
         if self.args.idle_seconds <= 0:
             del figures["cpu"], figures["wakeups"]
-        reason = None
+        reasons = []
         for i in range(self.args.pairs + 1):
             ours, ref = {}, {}
-            try:
-                self.web_session(self.client_command(), "the client", ours)
-            except Unmeasurable as e:
-                reason = str(e)
-            self.web_session(self.bare_web_command(grow=True), "the bare program", ref)
+            for command, who, session in ((self.client_command(), "the client", ours),
+                                          (self.bare_web_command(grow=True), "the bare program", ref)):
+                try:
+                    self.web_session(command, who, session)
+                except Unmeasurable as e:
+                    reasons.append(str(e))
             if i == 0:
-                if reason:
+                if "form" not in ours:
                     break  # the client cannot be measured yet: no use waiting for the reference
                 continue  # warm-up
             for key, figure in figures.items():
@@ -343,7 +352,9 @@ class Bench:
                     figure.add(ours[key], ref[key])
         for figure in figures.values():
             if not figure.pairs:
-                figure.note = reason or "no run reached this point"
+                figure.note = reasons[-1] if reasons else "no run reached this point"
+            elif reasons:
+                figure.note += f" (a run failed: {reasons[-1]})"
         return list(figures.values())
 
     # ------------------------------------------------------------ in-process and tool figures

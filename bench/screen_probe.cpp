@@ -4,16 +4,14 @@
 //
 // usage: bench_screen_probe (--colour RRGGBB --share F | --png FILE) [--trigger]
 //                           [--timeout MS] -- COMMAND [ARGS...]
-//        bench_screen_probe --locate RRGGBB --run N
 //   --colour/--share  shown when at least share F (0..1) of the screen has exactly this colour
 //   --png             shown when the picture's commonest opaque colour covers half as much of
 //                     the screen as the picture itself holds
 //   --trigger         the command only sets things going (a key press): its exit is no failure
-// Prints "pid N" once the command runs, then one of "shown MS", "exited CODE" or "timeout"
-// (MS: milliseconds from just before the command was started). The command keeps running
+// Prints "pid N" once the command runs, then one of "shown MS at SECONDS", "exited CODE" or
+// "timeout" (MS: milliseconds from just before the command was started; SECONDS: the moment on
+// the monotonic clock). The command keeps running
 // after the report; stopping it is the caller's business.
-// --locate prints "at X Y", a point a few pixels inside the topmost horizontal run of at least N
-// pixels of that colour (a text field of a form), or "none".
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -102,25 +100,6 @@ public:
     }
     int Pixels() const { return width_ * height_; }
 
-    bool Locate(uint32_t rgb, int minRun, int& atX, int& atY)
-    {
-        XImage* image = Grab();
-        bool found = false;
-        for (int y = 0; image && y < height_ && !found; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(image->data + y * image->bytes_per_line);
-            for (int x = 0, run = 0; x < width_ && !found; ++x) {
-                run = (row[x] & 0xffffff) == rgb ? run + 1 : 0;
-                if (run >= minRun) {
-                    atX = x - run / 2;
-                    atY = y + 6;
-                    found = true;
-                }
-            }
-        }
-        Release(image);
-        return found;
-    }
-
     // Share of the looked-at pixels that have exactly this colour.
     double Share(uint32_t rgb)
     {
@@ -162,8 +141,7 @@ private:
 int Usage()
 {
     std::fprintf(stderr, "usage: bench_screen_probe (--colour RRGGBB --share F | --png FILE) [--trigger] "
-                         "[--timeout MS] -- COMMAND [ARGS...]\n"
-                         "       bench_screen_probe --locate RRGGBB --run N\n");
+                         "[--timeout MS] -- COMMAND [ARGS...]\n");
     return 2;
 }
 
@@ -175,7 +153,6 @@ int main(int argc, char** argv)
     const char* png = nullptr;
     bool trigger = false;
     long timeoutMs = 60000;
-    int locateRun = 0;
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (std::strcmp(argv[i], "--colour") == 0 && i + 1 < argc)
@@ -184,10 +161,6 @@ int main(int argc, char** argv)
             target.share = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc)
             png = argv[++i];
-        else if (std::strcmp(argv[i], "--locate") == 0 && i + 1 < argc)
-            target.rgb = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 16));
-        else if (std::strcmp(argv[i], "--run") == 0 && i + 1 < argc)
-            locateRun = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--trigger") == 0)
             trigger = true;
         else if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc)
@@ -201,14 +174,6 @@ int main(int argc, char** argv)
         return 1;
     }
     ScreenGrabber grabber(display);
-    if (locateRun > 0) {
-        int x = 0, y = 0;
-        if (grabber.Locate(target.rgb, locateRun, x, y))
-            std::printf("at %d %d\n", x, y);
-        else
-            std::printf("none\n");
-        return 0;
-    }
     if (i + 1 >= argc)
         return Usage();
     char** command = argv + i + 1;
@@ -238,7 +203,9 @@ int main(int argc, char** argv)
         const long elapsed =
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
         if (grabber.Share(target.rgb) >= target.share) {
-            std::printf("shown %.1f\n", elapsed / 1000.0);
+            // "at": the moment on the system's monotonic clock, to match with other observers
+            std::printf("shown %.1f at %.6f\n", elapsed / 1000.0,
+                        std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
             break;
         }
         int status = 0;
