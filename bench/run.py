@@ -187,7 +187,9 @@ class Bench:
         self.env["MORVANE_USER_HIVE_DIR"] = os.path.join(self.work, "hive-user")
         self.env["MORVANE_MACHINE_HIVE_DIR"] = os.path.join(self.work, "hive-machine")
         self.client = os.path.abspath(args.client or os.path.join(self.build, "app", "Roviza_Mx"))
-        self.sandbox = self.sandbox_works()
+        self.sandbox = not args.no_sandbox and self.sandbox_works()
+        if not self.sandbox:
+            self.env["MORVANE_WEB_SANDBOX"] = "0"
         self.site = None
         self.logins = []  # when the site accepted each login (monotonic clock)
 
@@ -204,10 +206,12 @@ class Bench:
 
     def start_site(self):
         log = open(os.path.join(self.work, "site.log"), "w")
-        # The demo account logs in by itself a moment after the form has loaded: the same
-        # submission for both sides, whatever their keyboard handling.
-        self.site = subprocess.Popen([os.path.join(self.build, "tools", "demo_site", "demo_site"),
-                                      "--port", str(SITE_PORT), "--still-game", "--autologin"],
+        # The demo account logs in by itself a while after the form has loaded (long enough for
+        # the form to be seen on a loaded machine): the same submission for both sides.
+        site = self.args.site or os.path.join(self.build, "tools", "demo_site", "demo_site")
+        self.site = subprocess.Popen([site,
+                                      "--port", str(SITE_PORT), "--still-game", "--autologin",
+                                      "--autologin-ms", "8000"],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
 
         def watch():
@@ -512,6 +516,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", required=True)
     parser.add_argument("--client", help="the client executable (default: app/Roviza_Mx of the build)")
+    parser.add_argument("--site", help="the demo site executable (default: the build's)")
+    parser.add_argument("--no-sandbox", action="store_true",
+                        help="web engine sandbox off on both sides (where it cannot start its processes)")
     parser.add_argument("--pairs", type=int, default=5)
     parser.add_argument("--idle-seconds", type=int, default=60)
     parser.add_argument("--settle-seconds", type=float, default=3)
@@ -536,7 +543,7 @@ def main():
         bench.stop_site()
     load = os.getloadavg()
     lines = [f"Taken {header}; {load[0]:.2f} at the end. Web engine sandbox: "
-             f"{'on' if bench.sandbox else 'off (bubblewrap cannot create namespaces here)'} on both sides.",
+             f"{'on' if bench.sandbox else 'off'} on both sides.",
              "",
              "| figure | ours (median) | reference (median) | ratio median (min–max) | runs | goal |",
              "|---|---|---|---|---|---|"] + [f.row() for f in figures]

@@ -223,6 +223,5 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::fflush(stdout);
-    XCloseDisplay(display);
-    return 0;
+    return 0; // the display goes with the process: the grabber still holds its shared memory
 }
