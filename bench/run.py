@@ -453,7 +453,7 @@ class Bench:
 
         def ours():
             populate()
-            t = timed([cleaner, root])
+            t = timed([cleaner, root], stderr=subprocess.DEVNULL)  # its debug output
             if any(os.scandir(root)):
                 raise RuntimeError("the cleaning left entries behind")
             return t
