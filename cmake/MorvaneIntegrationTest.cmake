@@ -2,30 +2,46 @@
 # private X server, a private session bus, the demo site on a free port and a throw-away HOME.
 set(MORVANE_INTEGRATION_DRIVER ${PROJECT_SOURCE_DIR}/tests/integration/run_integration.sh)
 
-# morvane_integration_test(NAME COMMAND command args... [SCREEN WxHxD] [OWN_NETWORK])
+# morvane_integration_test(NAME COMMAND command args... [SCREEN WxHxD] [OWN_NETWORK] [DESKTOP]
+#                          [COMPOSITOR])
 # OWN_NETWORK: the test serves the demo site itself on the client's built-in port.
+# DESKTOP runs it under a real window manager with a bottom panel reserving 40 pixels; COMPOSITOR
+# adds a compositing manager to that desktop. Without either the X server is bare.
 function(morvane_integration_test name)
-  cmake_parse_arguments(T "OWN_NETWORK" "SCREEN" "COMMAND" ${ARGN})
-  set(screen_args)
+  cmake_parse_arguments(T "OWN_NETWORK;DESKTOP;COMPOSITOR" "SCREEN" "COMMAND" ${ARGN})
+  set(driver_args)
   if(T_SCREEN)
-    set(screen_args --screen ${T_SCREEN})
+    list(APPEND driver_args --screen ${T_SCREEN})
+  endif()
+  if(T_DESKTOP)
+    list(APPEND driver_args --desktop)
+  endif()
+  if(T_COMPOSITOR)
+    list(APPEND driver_args --compositor)
   endif()
   if(T_OWN_NETWORK)
-    list(APPEND screen_args --own-network)
+    list(APPEND driver_args --own-network)
   endif()
   add_test(NAME ${name}
-           COMMAND ${MORVANE_INTEGRATION_DRIVER} --demo-site $<TARGET_FILE:demo_site> ${screen_args} -- ${T_COMMAND})
+           COMMAND ${MORVANE_INTEGRATION_DRIVER} --demo-site $<TARGET_FILE:demo_site> ${driver_args} -- ${T_COMMAND})
   set_tests_properties(${name} PROPERTIES LABELS integration TIMEOUT 300
                        ENVIRONMENT "MORVANE_TEST=1;MORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
-# morvane_integration_gtest(TARGET SUITES suite... [OWN_NETWORK]): one integration test per GoogleTest suite
-# of a test program, each in its own world.
+# morvane_integration_gtest(TARGET SUITES suite... [OWN_NETWORK] [DESKTOP] [COMPOSITOR]): one
+# integration test per GoogleTest suite of a test program, each in its own world (the options as
+# above).
 function(morvane_integration_gtest target)
-  cmake_parse_arguments(T "OWN_NETWORK" "" "SUITES" ${ARGN})
+  cmake_parse_arguments(T "OWN_NETWORK;DESKTOP;COMPOSITOR" "" "SUITES" ${ARGN})
   set(options)
   if(T_OWN_NETWORK)
-    set(options OWN_NETWORK)
+    list(APPEND options OWN_NETWORK)
+  endif()
+  if(T_DESKTOP)
+    list(APPEND options DESKTOP)
+  endif()
+  if(T_COMPOSITOR)
+    list(APPEND options COMPOSITOR)
   endif()
   foreach(suite IN LISTS T_SUITES)
     morvane_integration_test(${target}.${suite} COMMAND $<TARGET_FILE:${target}> --gtest_filter=${suite}.* ${options})

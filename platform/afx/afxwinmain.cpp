@@ -56,5 +56,6 @@ int AfxWinMain(int argc, char** argv)
         }
     }
     CWnd::DeleteTempMap();
+    AfxTermControlContainer();
     return exitCode;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/afx/afx_thread_state.h"
 #include "platform/afx/cwnd.h"
+#include "platform/com/ole.h"
 #include "platform/core/process.h"
 
 #include <atomic>
@@ -48,7 +49,24 @@ HINSTANCE AfxGetInstanceHandle()
 
 HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
 
-void AfxEnableControlContainer(COccManager*) { g_controlContainerEnabled = true; }
+namespace {
+thread_local bool t_containerInitialisedOle = false;
+}  // namespace
+
+void AfxEnableControlContainer(COccManager*)
+{
+    g_controlContainerEnabled = true;
+    if (!t_containerInitialisedOle && SUCCEEDED(OleInitialize(nullptr)))
+        t_containerInitialisedOle = true;
+}
+
+void AfxTermControlContainer()
+{
+    if (!t_containerInitialisedOle)
+        return;
+    t_containerInitialisedOle = false;
+    OleUninitialize();
+}
 
 bool AfxControlContainerEnabled() { return g_controlContainerEnabled; }
 

@@ -78,11 +78,15 @@ CWinApp* AfxGetApp();
 HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 
-// Records that windows may contain ActiveX controls (the WebBrowser control); the control
-// creation asks AfxControlContainerEnabled.
+// Records that windows may contain ActiveX controls (the WebBrowser control), and initialises
+// OLE on the calling thread (the user-interface thread) until AfxWinMain ends: the controls
+// need it for the application's whole run, while the hosts that initialise OLE themselves and
+// balance it come and go (the login form's host ends before the main frame creates its view).
 class COccManager;
 void AfxEnableControlContainer(COccManager* pOccManager = nullptr);
 bool AfxControlContainerEnabled();
+// Gives back the OLE initialisation of AfxEnableControlContainer (AfxWinMain calls it last).
+void AfxTermControlContainer();
 
 // The display backend AfxWinMain installs; without a factory, the GTK backend.
 using AfxBackendFactory = std::function<std::unique_ptr<WindowBackend>()>;

@@ -1,14 +1,26 @@
 #include "platform/com/ole.h"
 
+namespace {
+// OLE keeps its own count on top of COM's: an OleUninitialize without a successful
+// OleInitialize must not take away a CoInitialize of someone else.
+thread_local int t_oleInitCount = 0;
+} // namespace
+
 HRESULT OleInitialize(LPVOID reserved)
 {
     if (reserved != nullptr)
         return E_INVALIDARG;
-    return CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(hr))
+        ++t_oleInitCount;
+    return hr;
 }
 
 void OleUninitialize()
 {
+    if (t_oleInitCount == 0)
+        return;
+    --t_oleInitCount;
     CoUninitialize();
 }
 

@@ -175,6 +175,22 @@ HWND WINAPI GetForegroundWindow()
     return LookupWindow(g_foreground) ? g_foreground : nullptr;
 }
 
+namespace {
+// The native focus follows: into the view of a window that has one, out of the top-level
+// window's views for any other window.
+void FocusNativeViewOf(HWND hwnd)
+{
+    WindowBackend* backend = GetWindowBackend();
+    if (!backend)
+        return;
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    Window* root = w ? RootOf(w) : nullptr;
+    if (root && root->nativeCreated)
+        backend->FocusNativeView(root->handle, w->nativeView ? hwnd : nullptr);
+}
+}  // namespace
+
 HWND WINAPI SetFocus(HWND hwnd)
 {
     auto thread = CurrentThread();
@@ -205,6 +221,8 @@ HWND WINAPI SetFocus(HWND hwnd)
         WmGuard guard(WmLock());
         thread->focus = hwnd && LookupWindow(hwnd) ? hwnd : nullptr;
     }
+    if (hwnd)
+        FocusNativeViewOf(hwnd);
     if (hwnd && IsWindow(hwnd))
         SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     return old;

@@ -26,7 +26,15 @@ void BackendMouseLeave(HWND topLevel, DWORD time);
 // A key went down or up while topLevel had the keyboard focus. `character` is the text the key
 // produces with the current layout and modifiers (0 for none); TranslateMessage turns it into
 // WM_CHAR. Alt held makes WM_SYSKEYDOWN/WM_SYSKEYUP.
-void BackendKey(HWND topLevel, UINT virtualKey, bool down, wchar_t character, UINT modifiers, DWORD time);
+//
+// A key typed while an embedded native view (the web page) had the focus names the view's child
+// window in `viewWindow`: that window gets the focus and the key message, as the page's window
+// does on Windows. The backend holds the native event under the token `nativeKey` (non-zero);
+// the message loop sees the key first, and only when the message reaches the default window
+// procedure of the view's window does the backend hand the held event to the view
+// (WindowBackend::DeliverNativeKey). A key that a filter ate never reaches the view.
+void BackendKey(HWND topLevel, UINT virtualKey, bool down, wchar_t character, UINT modifiers, DWORD time,
+                HWND viewWindow = nullptr, LPARAM nativeKey = 0);
 // The user asked to close the window (window manager close button, Alt+F4 by the desktop).
 void BackendCloseRequest(HWND topLevel);
 // The user asked the desktop to minimise, maximise or restore the window (taskbar, title bar):

@@ -172,6 +172,23 @@ LRESULT WindowPosChanged(HWND hwnd, const WINDOWPOS* pos)
     return 0;
 }
 
+// A key that went through the message loop unconsumed reaches the embedded view (the web
+// page) whose window it was typed into: the backend hands over the native event it held.
+void DeliverKeyToView(HWND hwnd, WPARAM virtualKey, bool down)
+{
+    WindowBackend* backend = GetWindowBackend();
+    LPARAM nativeKey = GetMessageExtraInfo();
+    if (!backend || nativeKey == 0)
+        return;
+    {
+        WmGuard guard(WmLock());
+        Window* w = LookupWindow(hwnd);
+        if (!w || !w->nativeView)
+            return;
+    }
+    backend->DeliverNativeKey(hwnd, nativeKey, static_cast<UINT>(virtualKey), down);
+}
+
 }  // namespace
 
 LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -279,8 +296,16 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         DestroyWindow(hwnd);
         return 0;
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (lParam & (1 << 29)))
+        if (wParam == VK_F4 && (lParam & (1 << 29))) {
             SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        }
+        DeliverKeyToView(hwnd, wParam, true);
+        return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        DeliverKeyToView(hwnd, wParam, message == WM_KEYDOWN);
         return 0;
     case WM_ERASEBKGND:
         return EraseBackground(hwnd, reinterpret_cast<HDC>(wParam));

@@ -69,6 +69,9 @@ void QueueRaw(HWND topLevel, const RawInput& raw)
             break;
         case RawInput::Kind::Key:
             SetKey(g_asyncKeyState, raw.virtualKey, raw.down);
+            // A modifier pressed while another program had the focus is held all the same.
+            if (raw.virtualKey != VK_SHIFT && raw.virtualKey != VK_CONTROL && raw.virtualKey != VK_MENU)
+                SetModifiers(g_asyncKeyState, raw.modifiers);
             break;
         case RawInput::Kind::Move:
         case RawInput::Kind::Wheel:
@@ -136,7 +139,7 @@ Target FindTarget(ThreadState& thread, HWND topLevel, POINT screen)
 void PostInput(ThreadState& thread, const MSG& msg)
 {
     WmGuard guard(WmLock());
-    thread.input.push_back(msg);
+    thread.input.push_back(QueuedInput{msg, 0});
 }
 
 void CheckLeave(ThreadState& thread, HWND target, LRESULT hit)
@@ -279,8 +282,24 @@ void CookMouse(ThreadState& thread, const RawInput& raw)
     PostInput(thread, msg);
 }
 
+// A key typed into an embedded view goes to the view's window, which takes the focus the way
+// a click into the page gives it to the page's window on Windows.
+void FocusViewWindow(const RawInput& raw)
+{
+    {
+        WmGuard guard(WmLock());
+        Window* view = LookupWindow(raw.viewWindow);
+        if (!view || RootOf(view)->handle != raw.topLevel || !IsReallyVisible(view))
+            return;
+    }
+    if (GetFocus() != raw.viewWindow)
+        SetFocus(raw.viewWindow);
+}
+
 void CookKey(ThreadState& thread, const RawInput& raw)
 {
+    if (raw.viewWindow)
+        FocusViewWindow(raw);
     bool wasDown = (g_keyState[raw.virtualKey & 0xFF] & 0x80) != 0;
     SetKey(g_keyState, raw.virtualKey, raw.down);
     if (raw.virtualKey != VK_SHIFT && raw.virtualKey != VK_CONTROL && raw.virtualKey != VK_MENU)
@@ -309,7 +328,7 @@ void CookKey(ThreadState& thread, const RawInput& raw)
         if (thread.keyChars.size() > 64)
             thread.keyChars.pop_front();
     }
-    thread.input.push_back(msg);
+    thread.input.push_back(QueuedInput{msg, raw.nativeKey});
 }
 
 void CookLeave(ThreadState& thread, const RawInput& raw)
@@ -574,10 +593,11 @@ void BackendMouseLeave(HWND topLevel, DWORD time)
     QueueRaw(topLevel, RawInput{RawInput::Kind::Leave, topLevel, {}, {}, MouseButton::Left, false, 0, 0, 0, 0, time});
 }
 
-void BackendKey(HWND topLevel, UINT virtualKey, bool down, wchar_t character, UINT modifiers, DWORD time)
+void BackendKey(HWND topLevel, UINT virtualKey, bool down, wchar_t character, UINT modifiers, DWORD time,
+                HWND viewWindow, LPARAM nativeKey)
 {
     QueueRaw(topLevel, RawInput{RawInput::Kind::Key, topLevel, {}, {}, MouseButton::Left, down, 0, virtualKey & 0xFF,
-                                character, modifiers, time});
+                                character, modifiers, time, viewWindow, nativeKey});
 }
 
 namespace {

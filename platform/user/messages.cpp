@@ -83,6 +83,7 @@ bool RetrieveMessage(MSG* out, HWND filter, UINT first, UINT last, UINT remove, 
                 if (remove & PM_REMOVE)
                     thread->posted.erase(it);
                 thread->current = *out;
+                thread->currentExtraInfo = 0;
                 return true;
             }
         }
@@ -93,11 +94,12 @@ bool RetrieveMessage(MSG* out, HWND filter, UINT first, UINT last, UINT remove, 
         bool cooked = false;
         for (;;) {
             for (auto it = thread->input.begin(); it != thread->input.end(); ++it)
-                if (MatchesFilter(*it, filter, first, last)) {
-                    *out = *it;
+                if (MatchesFilter(it->msg, filter, first, last)) {
+                    *out = it->msg;
+                    thread->current = *out;
+                    thread->currentExtraInfo = it->extraInfo;
                     if (remove & PM_REMOVE)
                         thread->input.erase(it);
-                    thread->current = *out;
                     return true;
                 }
             if (thread->raw.empty())
@@ -115,6 +117,7 @@ bool RetrieveMessage(MSG* out, HWND filter, UINT first, UINT last, UINT remove, 
             if (remove & PM_REMOVE)
                 thread->quit = false;
             thread->current = *out;
+            thread->currentExtraInfo = 0;
             return true;
         }
         if (RangeIncludes(WM_PAINT, first, last)) {
@@ -125,6 +128,7 @@ bool RetrieveMessage(MSG* out, HWND filter, UINT first, UINT last, UINT remove, 
                 *out = MSG{paint, WM_PAINT, 0, 0, 0, {}};
                 FillTimeAndPos(*out);
                 thread->current = *out;
+                thread->currentExtraInfo = 0;
                 return true;
             }
         }
@@ -139,6 +143,7 @@ bool RetrieveMessage(MSG* out, HWND filter, UINT first, UINT last, UINT remove, 
             if (TakeDueTimer(*thread, filter, timer, waitMs)) {
                 *out = timer;
                 thread->current = *out;
+                thread->currentExtraInfo = 0;
                 return true;
             }
         }
@@ -429,6 +434,8 @@ BOOL WINAPI ReplyMessage(LRESULT result)
 }
 
 LONG WINAPI GetMessageTime() { return static_cast<LONG>(CurrentThread()->current.time); }
+
+LPARAM WINAPI GetMessageExtraInfo() { return CurrentThread()->currentExtraInfo; }
 
 DWORD WINAPI GetMessagePos()
 {

@@ -40,6 +40,16 @@ struct RawInput {
     wchar_t character;
     UINT modifiers;
     DWORD time;
+    // Keys only: the child window whose embedded native view had the keyboard focus (null
+    // for none), and the backend's token for the native key event held for that view.
+    HWND viewWindow = nullptr;
+    LPARAM nativeKey = 0;
+};
+
+// A cooked input message and what GetMessageExtraInfo answers while it is the current one.
+struct QueuedInput {
+    MSG msg;
+    LPARAM extraInfo = 0;
 };
 
 struct Hook {
@@ -54,7 +64,7 @@ struct ThreadState {
     bool woken = false;
 
     std::deque<MSG> posted;
-    std::deque<MSG> input;  // cooked input messages
+    std::deque<QueuedInput> input;  // cooked input messages
     std::deque<RawInput> raw;
     std::deque<std::shared_ptr<SentMessage>> inbox;
     bool quit = false;
@@ -94,6 +104,7 @@ struct ThreadState {
     std::deque<KeyChar> keyChars;
 
     MSG current{};  // last message retrieved (GetMessageTime/Pos)
+    LPARAM currentExtraInfo = 0;  // GetMessageExtraInfo of that message
     int sendDepth = 0;
     std::shared_ptr<SentMessage> replying;  // cross-thread send being handled
 };

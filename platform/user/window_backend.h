@@ -144,6 +144,13 @@ public:
     // `rect` is the child's rectangle in the top-level window's coordinates (window rectangle
     // origin); `visible` is false when the child or one of its ancestors is hidden.
     virtual void PlaceNativeView(HWND child, HWND topLevel, const RECT& rect, bool visible) = 0;
+    // Hands the key event held under `nativeKey` (see BackendKey) to the view of `child`, once:
+    // the key message went through the message loop unconsumed. A token that is unknown, already
+    // delivered or of another key (virtualKey, down) is ignored.
+    virtual void DeliverNativeKey(HWND child, LPARAM nativeKey, UINT virtualKey, bool down) = 0;
+    // The keyboard focus moved to `child`'s view, or (null) to a window without one: a view of
+    // topLevel that has the native focus gives it up, so that the next keys are not the page's.
+    virtual void FocusNativeView(HWND topLevel, HWND child) = 0;
 
     // ---- Event loop ----
     // Sleeps until a backend event was delivered, Wake() was called or timeoutMs passed

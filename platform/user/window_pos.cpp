@@ -109,6 +109,24 @@ RECT MaximizedRect(Window* w)
                 mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
 }
 
+// Where a maximised top-level window may be: inside the work area (its frame may stick out, as
+// the maximised rectangle's does), so that no panel covers it. A wanted rectangle that covers
+// the whole screen is full screen and stays as it is; any other is moved into the allowed area
+// and cut where it still sticks out.
+RECT KeepMaximizedInWorkArea(Window* w, RECT wanted)
+{
+    if (wanted.left <= 0 && wanted.top <= 0 && wanted.right >= GetSystemMetrics(SM_CXSCREEN) &&
+        wanted.bottom >= GetSystemMetrics(SM_CYSCREEN))
+        return wanted;
+    RECT allowed = MaximizedRect(w);
+    OffsetRect(&wanted, std::max<LONG>(0, allowed.left - wanted.left), std::max<LONG>(0, allowed.top - wanted.top));
+    OffsetRect(&wanted, std::min<LONG>(0, std::max(allowed.right - wanted.right, allowed.left - wanted.left)),
+               std::min<LONG>(0, std::max(allowed.bottom - wanted.bottom, allowed.top - wanted.top)));
+    wanted.right = std::min(wanted.right, allowed.right);
+    wanted.bottom = std::min(wanted.bottom, allowed.bottom);
+    return wanted;
+}
+
 // A minimised window takes its owned pop-ups with it and brings them back on restore.
 void ShowOwnedWindows(HWND owner, bool show)
 {
@@ -235,6 +253,14 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
         parent = w->parent;
         isTop = !parent;
         RECT newRect{pos.x, pos.y, pos.x + std::max(pos.cx, 0), pos.y + std::max(pos.cy, 0)};
+        const UINT keepsPlace = SWP_NOMOVE | SWP_NOSIZE;
+        if (isTop && (w->style & WS_MAXIMIZE) && !(w->style & WS_MINIMIZE) && (pos.flags & keepsPlace) != keepsPlace) {
+            newRect = KeepMaximizedInWorkArea(w, newRect);
+            pos.x = newRect.left;
+            pos.y = newRect.top;
+            pos.cx = Width(newRect);
+            pos.cy = Height(newRect);
+        }
         moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
         sized = Width(newRect) != Width(oldRect) || Height(newRect) != Height(oldRect);
         if (!moved)

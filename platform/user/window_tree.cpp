@@ -56,22 +56,23 @@ void SetSystemRect(HWND hwnd, const RECT& rect)
     }
 }
 
-// The taskbar as the desktop reports it: the band of the screen outside the work area.
-// Null when the desktop has no panel.
+// The taskbar as the desktop's panels make it: the panels reserve strips of the screen, and
+// the work area is what they leave. Programs written for Windows size a window above the
+// taskbar as (0, 0, screen width, screen height - taskbar height), so the taskbar stands for all
+// the height the panels take: a band along the bottom edge, full width, as high as the top and
+// bottom reservations together (a 40-pixel bottom panel gives a 40-pixel taskbar). Such a window
+// is then as high as the work area; the window manager keeps a maximised window inside the work
+// area (SetWindowPos), which moves it below a top panel. Panels on the left or right edge take no
+// height. Null when the panels reserve no height.
 HWND Taskbar()
 {
     SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    LONG reserved = screen.cy - (work.bottom - work.top);
     RECT band{0, 0, 0, 0};
-    if (work.bottom < screen.cy)
-        band = RECT{0, work.bottom, screen.cx, screen.cy};
-    else if (work.top > 0)
-        band = RECT{0, 0, screen.cx, work.top};
-    else if (work.left > 0)
-        band = RECT{0, 0, work.left, screen.cy};
-    else if (work.right < screen.cx)
-        band = RECT{work.right, 0, screen.cx, screen.cy};
+    if (reserved > 0 && reserved < screen.cy)
+        band = RECT{0, screen.cy - reserved, screen.cx, screen.cy};
     WmGuard guard(WmLock());
     if (IsRectEmpty(&band))
         return nullptr;

@@ -310,6 +310,8 @@ DWORD WINAPI GetQueueStatus(UINT flags);
 BOOL WINAPI InSendMessage();
 BOOL WINAPI ReplyMessage(LRESULT result);
 LONG WINAPI GetMessageTime();
+// For a key typed into an embedded native view: the backend's token of the held native event.
+LPARAM WINAPI GetMessageExtraInfo();
 DWORD WINAPI GetMessagePos();
 LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,7 @@
 // The application object: AfxWinMain's start and message loop, the application name, and
 // commands that reach the application from its dialogs.
 #include "afx_test_support.h"
+#include "platform/com/ole.h"
 
 #include <string>
 #include <vector>
@@ -97,11 +98,38 @@ TEST_F(WinAppTest, ADeclinedStartDestroysTheMainWindowAndExits)
     EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
-TEST_F(WinAppTest, ControlContainmentIsRecorded)
+// Whether OLE is initialised on this thread: creating an unknown class says so.
+bool OleReady()
+{
+    const CLSID unknown = {0x5eed, 0x1, 0x2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    LPVOID object = nullptr;
+    return CoCreateInstance(unknown, nullptr, CLSCTX_ALL, IID_IUnknown, &object) != CO_E_NOTINITIALIZED;
+}
+
+// Containment keeps OLE for the application's run: a control host that initialises OLE and
+// balances it (the login form's, gone before the main frame creates its view) takes nothing away.
+class CContainerApp : public CTestApp {
+public:
+    bool readyAfterHost = false;
+    BOOL InitInstance() override
+    {
+        AfxEnableControlContainer();
+        EXPECT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+        OleUninitialize();
+        readyAfterHost = OleReady();
+        return CTestApp::InitInstance();
+    }
+};
+
+TEST_F(WinAppTest, ControlContainmentKeepsOleForTheRun)
 {
     EXPECT_FALSE(AfxControlContainerEnabled());
-    AfxEnableControlContainer();
+    ASSERT_FALSE(OleReady());
+    CContainerApp app;
+    EXPECT_EQ(RunMain(), 100);
     EXPECT_TRUE(AfxControlContainerEnabled());
+    EXPECT_TRUE(app.readyAfterHost);
+    EXPECT_FALSE(OleReady()) << "given back when the application ends";
 }
 
 TEST_F(WinAppTest, AnExplicitNameIsKept)

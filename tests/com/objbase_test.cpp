@@ -1,4 +1,5 @@
 #include "platform/com/objbase.h"
+#include "platform/com/ole.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,33 @@ TEST_F(ComTest, InitialisationCountsPerThreadAndKeepsTheFirstModel)
     CoUninitialize();
     LPVOID object = nullptr;
     EXPECT_EQ(CoCreateInstance(kTestClass, nullptr, CLSCTX_ALL, IID_IUnknown, &object), CO_E_NOTINITIALIZED);
+}
+
+TEST_F(ComTest, OleCountsItsOwnInitialisationsOnTopOfCom)
+{
+    LPVOID object = nullptr;
+    auto ready = [&] {
+        HRESULT hr = CoCreateInstance(kTestClass, nullptr, CLSCTX_ALL, IID_IUnknown, &object);
+        if (SUCCEEDED(hr))
+            static_cast<IUnknown*>(object)->Release();
+        return hr != CO_E_NOTINITIALIZED;
+    };
+    // An OleUninitialize that no OleInitialize balances leaves someone else's CoInitialize alone.
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    OleUninitialize();
+    EXPECT_TRUE(ready());
+    // Two owners of OLE on one thread: the first to let go leaves it to the second.
+    EXPECT_EQ(OleInitialize(nullptr), S_FALSE);
+    EXPECT_EQ(OleInitialize(nullptr), S_FALSE);
+    OleUninitialize();
+    CoUninitialize();
+    EXPECT_TRUE(ready());
+    OleUninitialize();
+    EXPECT_FALSE(ready());
+    OleUninitialize();  // one too many: nothing to give back
+    EXPECT_EQ(OleInitialize(nullptr), S_OK);
+    OleUninitialize();
+    EXPECT_FALSE(ready());
 }
 
 TEST_F(ComTest, CreatesRegisteredClassesOnly)

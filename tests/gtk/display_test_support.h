@@ -38,6 +38,9 @@ void PumpFor(int milliseconds);
 // Runs a command (xdotool, import); returns its exit status.
 int RunCommand(const std::string& command);
 
+// Runs a command and returns what it printed on standard output.
+std::string CommandOutput(const std::string& command);
+
 // The X window id that shows a top-level HWND.
 unsigned long XidOf(HWND hwnd);
 

@@ -24,6 +24,10 @@ protected:
     {
         StartBackend();
         TakeReceived();
+        // With a compositor, every test starts once the screen is composited.
+        if (std::getenv("MORVANE_TEST_COMPOSITOR") != nullptr) {
+            ASSERT_TRUE(PumpUntil([] { return gdk_screen_is_composited(gdk_screen_get_default()) != FALSE; }, 10000));
+        }
     }
     void TearDown() override
     {
@@ -124,6 +128,31 @@ TEST_F(LayeredWindow, ClickOnAKeyedPixelGoesToTheWindowBelow)
     ASSERT_EQ(RunCommand("xdotool mousemove 250 250 click 1"), 0);
     EXPECT_TRUE(PumpUntil([&] { return Got(lower, WM_LBUTTONDOWN, WPARAM(-1), seen); }));
     EXPECT_FALSE(Got(upper, WM_LBUTTONDOWN, WPARAM(-1), seen));
+}
+
+// Constant alpha is real alpha when a compositor runs; without one the window can only be shaped,
+// so it shows opaque.
+TEST_F(LayeredWindow, ConstantAlphaBlendsWithTheWindowBelowWhenComposited)
+{
+    const bool composited = std::getenv("MORVANE_TEST_COMPOSITOR") != nullptr;
+    const COLORREF below[4] = {kBlue, kBlue, kBlue, kBlue};
+    const COLORREF above[4] = {kRed, kRed, kRed, kRed};
+    Window({200, 200, 600, 400}, below);
+    HWND upper = Window({200, 200, 600, 400}, above, WS_EX_LAYERED);
+    ASSERT_TRUE(SetLayeredWindowAttributes(upper, 0, 128, LWA_ALPHA));
+    PumpFor(600);
+    auto pixels = Screenshot({300, 300, 301, 301});
+    ASSERT_EQ(pixels.size(), 1u);
+    const int red = static_cast<int>(pixels[0] >> 16), green = static_cast<int>((pixels[0] >> 8) & 0xFF),
+              blue = static_cast<int>(pixels[0] & 0xFF);
+    if (composited) {
+        EXPECT_NEAR(red, 128, 4);
+        EXPECT_NEAR(blue, 127, 4);
+    } else {
+        EXPECT_EQ(red, 255);
+        EXPECT_EQ(blue, 0);
+    }
+    EXPECT_EQ(green, 0);
 }
 
 using Screen = Display;
@@ -321,6 +350,126 @@ TEST_F(NativeView, ShowsOverItsChildWindowEvenInAKeyedHole)
 
     DestroyWindow(child);
     g_object_unref(view);
+}
+
+} // namespace
+
+namespace {
+
+// Under a real desktop: the openbox window manager and a tint2 panel reserving 40 pixels at the
+// bottom of the 1920 x 1080 screen.
+class Desktop : public Display {
+protected:
+    void SetUp() override
+    {
+        Display::SetUp();
+        if (std::getenv("MORVANE_TEST_DESKTOP") == nullptr)
+            GTEST_SKIP() << "needs the harness's desktop (--desktop)";
+    }
+    // Where X says the window is.
+    static RECT XRect(HWND hwnd)
+    {
+        GdkWindow* surface =
+            gtk_widget_get_window(GTK_WIDGET(dynamic_cast<GtkBackend*>(GetWindowBackend())->NativeWindowOf(hwnd)));
+        if (surface == nullptr)
+            return RECT{};
+        int x = 0, y = 0;
+        gdk_window_get_origin(surface, &x, &y);
+        return RECT{x, y, x + gdk_window_get_width(surface), y + gdk_window_get_height(surface)};
+    }
+    static bool XRectIs(HWND hwnd, const RECT& expected)
+    {
+        return PumpUntil([&] {
+            RECT r = XRect(hwnd);
+            return r.left == expected.left && r.top == expected.top && r.right == expected.right &&
+                   r.bottom == expected.bottom;
+        });
+    }
+    static std::string NetWmState(HWND hwnd)
+    {
+        return CommandOutput("xprop -id " + std::to_string(XidOf(hwnd)) + " _NET_WM_STATE");
+    }
+};
+
+::testing::AssertionResult SameRect(const RECT& a, const RECT& b)
+{
+    if (a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.left << "," << a.top << ")-(" << a.right << "," << a.bottom
+                                         << ") instead of (" << b.left << "," << b.top << ")-(" << b.right << ","
+                                         << b.bottom << ")";
+}
+
+TEST_F(Desktop, TheTaskbarIsThePanelsReservedStrip)
+{
+    RECT area{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+    EXPECT_TRUE(SameRect(area, {0, 0, 1920, 1040}));
+    HWND taskbar = FindWindowW(L"Shell_TrayWnd", L"");
+    ASSERT_NE(taskbar, nullptr);
+    RECT bar{};
+    GetWindowRect(taskbar, &bar);
+    EXPECT_TRUE(SameRect(bar, {0, 1040, 1920, 1080}));
+}
+
+// The frame's way: SC_MAXIMIZE, then its own geometry above the taskbar, full screen over the
+// panel, minimised to the taskbar and back from it, restored at its centred place.
+TEST_F(Desktop, TheWindowsOwnGeometryWinsInEveryMode)
+{
+    const COLORREF grey[4] = {kGrey, kGrey, kGrey, kGrey};
+    HWND frame = Window({460, 190, 1460, 890}, grey);
+    ASSERT_TRUE(XRectIs(frame, {460, 190, 1460, 890})) << "the window manager keeps the place we gave";
+
+    HWND taskbar = FindWindowW(L"Shell_TrayWnd", L"");
+    RECT bar{};
+    GetWindowRect(taskbar, &bar);
+    SendMessageW(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    SetWindowPos(frame, nullptr, 0, 0, 1920, 1080 - (bar.bottom - bar.top), SWP_NOZORDER);
+    EXPECT_TRUE(XRectIs(frame, {0, 0, 1920, 1040})) << "maximised above the taskbar";
+    PumpFor(500);
+    RECT r{};
+    GetWindowRect(frame, &r);
+    EXPECT_TRUE(SameRect(r, {0, 0, 1920, 1040})) << "and it stays";
+    EXPECT_TRUE(SameRect(XRect(frame), {0, 0, 1920, 1040}));
+    EXPECT_TRUE(IsZoomed(frame));
+    EXPECT_EQ(NetWmState(frame).find("_NET_WM_STATE_MAXIMIZED"), std::string::npos) << NetWmState(frame);
+
+    // Full screen: the whole monitor, the panel covered.
+    SetWindowPos(frame, nullptr, 0, 0, 1920, 1080, SWP_NOZORDER);
+    EXPECT_TRUE(XRectIs(frame, {0, 0, 1920, 1080}));
+    EXPECT_TRUE(PumpUntil([&] { return NetWmState(frame).find("_NET_WM_STATE_FULLSCREEN") != std::string::npos; }))
+        << NetWmState(frame);
+    PumpFor(300);
+    auto overPanel = Screenshot({960, 1060, 961, 1061});
+    ASSERT_EQ(overPanel.size(), 1u);
+    EXPECT_EQ(overPanel[0], 0x808080u) << "the window, not the panel";
+    EXPECT_TRUE(IsZoomed(frame));
+
+    // Back above the taskbar: an ordinary window again, the panel in sight.
+    SetWindowPos(frame, nullptr, 0, 0, 1920, 1040, SWP_NOZORDER);
+    EXPECT_TRUE(XRectIs(frame, {0, 0, 1920, 1040}));
+    EXPECT_TRUE(PumpUntil([&] { return NetWmState(frame).find("_NET_WM_STATE_FULLSCREEN") == std::string::npos; }));
+    PumpFor(300);
+    overPanel = Screenshot({960, 1060, 961, 1061});
+    ASSERT_EQ(overPanel.size(), 1u);
+    EXPECT_NE(overPanel[0], 0x808080u);
+
+    // Minimised: iconified by the window manager. Restored from the taskbar: SC_RESTORE.
+    SendMessageW(frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(frame));
+    EXPECT_TRUE(PumpUntil([&] { return NetWmState(frame).find("_NET_WM_STATE_HIDDEN") != std::string::npos; }))
+        << NetWmState(frame);
+    TakeReceived();
+    std::vector<Received> seen;
+    ASSERT_EQ(RunCommand("xdotool windowactivate " + std::to_string(XidOf(frame))), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Got(frame, WM_SYSCOMMAND, SC_RESTORE, seen); }));
+    EXPECT_FALSE(IsIconic(frame));
+    EXPECT_TRUE(IsZoomed(frame));
+    EXPECT_TRUE(XRectIs(frame, {0, 0, 1920, 1040}));
+
+    SendMessageW(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(IsZoomed(frame));
+    EXPECT_TRUE(XRectIs(frame, {460, 190, 1460, 890})) << "restored at its place";
 }
 
 } // namespace

@@ -7,24 +7,34 @@
 #   - a private D-Bus session bus (dbus-run-session);
 #   - the demo platform site on a free port of 127.0.0.1, announced to the test as
 #     DEMO_SITE_URL (http://127.0.0.1:PORT) and DEMO_SITE_PORT.
+#   - with --desktop, a real desktop on that X server: the openbox window manager (EWMH) and a
+#     tint2 panel along the bottom edge that reserves a 40-pixel strut; the test starts once the
+#     manager's work area leaves the panel out. MORVANE_TEST_DESKTOP=1 tells the test.
+#   - with --compositor (implies --desktop), the xcompmgr compositing manager as well.
+# Without --desktop the X server is bare: no window manager, no panel, no work area.
 # Everything started here is stopped when the test ends, whatever its outcome.
 # With --own-network the test gets a network of its own with just a loopback interface, so that
 # it can serve the demo site on the fixed port the client is built for (127.0.0.1:18080) while
 # other tests and runs use that port too. Where no network namespace can be made, such tests
 # take turns instead.
 #
-# usage: run_integration.sh [--demo-site PATH] [--screen WxHxD] [--own-network] [--keep] -- COMMAND [ARGS...]
+# usage: run_integration.sh [--demo-site PATH] [--screen WxHxD] [--desktop] [--compositor] [--own-network]
+#                           [--keep] -- COMMAND [ARGS...]
 set -euo pipefail
 
 demo_site=""
 screen="1920x1080x24"
 keep=0
 own_network=0
+desktop=0
+compositor=0
 all_args=("$@")
 while [ $# -gt 0 ]; do
   case "$1" in
     --demo-site) demo_site="$2"; shift 2 ;;
     --screen) screen="$2"; shift 2 ;;
+    --desktop) desktop=1; shift ;;
+    --compositor) desktop=1; compositor=1; shift ;;
     --keep) keep=1; shift ;;
     --own-network) own_network=1; shift ;;
     --) shift; break ;;
@@ -96,6 +106,46 @@ export DISPLAY=":$display"
 export GDK_BACKEND=x11
 # No accessibility bus: nothing here reads it, and starting it slows every test down.
 export NO_AT_BRIDGE=1
+
+# Waits until `xprop -root PROPERTY` prints a line matching PATTERN; false after 30 s.
+wait_for_root_property() {
+  local property="$1" pattern="$2" i
+  for i in $(seq 1 300); do
+    if xprop -root "$property" 2>/dev/null | grep -Eq "$pattern"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+if [ "$desktop" -eq 1 ]; then
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  if ! wait_for_root_property _NET_SUPPORTING_WM_CHECK "window id"; then
+    echo "run_integration.sh: openbox did not start:" >&2
+    cat "$work/openbox.log" >&2 || true
+    exit 1
+  fi
+  tint2 -c "$here/desktop/tint2rc" >"$work/tint2.log" 2>&1 &
+  pids+=($!)
+  height="${screen#*x}"
+  height="${height%%x*}"
+  # The work area is "x, y, width, height" per desktop: ready once the panel's strut is out of it.
+  if ! wait_for_root_property _NET_WORKAREA "= 0, 0, [0-9]+, $((height - 40))(,|\$)"; then
+    echo "run_integration.sh: the panel's strut did not reach the work area:" >&2
+    xprop -root _NET_WORKAREA >&2 || true
+    cat "$work/tint2.log" >&2 || true
+    exit 1
+  fi
+  export MORVANE_TEST_DESKTOP=1
+fi
+if [ "$compositor" -eq 1 ]; then
+  xcompmgr >"$work/xcompmgr.log" 2>&1 &
+  pids+=($!)
+  export MORVANE_TEST_COMPOSITOR=1
+fi
 
 if [ -n "$demo_site" ]; then
   mkfifo "$work/site.out"

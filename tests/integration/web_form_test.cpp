@@ -241,6 +241,92 @@ TEST_F(WebForm, TabAndEditingKeysWorkInsideTheForm)
     }
 }
 
+// Keys typed into the page go through the thread's message loop first, where a filter like the
+// login popup's decides: Space and Escape are eaten, Tab and Control+A/C/V/X are forwarded
+// through the document's in-place active object, Enter and the rest go on to the page.
+TEST_F(WebForm, TypedKeysPassTheLoopWhereAFilterDecides)
+{
+    Open(PageAddress("<form action=\"/typed\" method=\"get\"><input id=\"a\" name=\"a\">"
+                     "<input id=\"b\" name=\"b\"><input id=\"c\" name=\"c\"><input type=\"submit\"></form>"
+                     "<script>var f=function(i){return document.getElementById(i).value;};"
+                     "setInterval(function(){document.title=(document.activeElement||{}).id+':'+f('a')+':'+f('b')+':'"
+                     "+f('c');},50);</script>"));
+    ASSERT_TRUE(WaitForCompletions(1));
+    IWebBrowser2* browser = form.GetWebBrowser();
+    ASSERT_NE(browser, nullptr);
+    const HWND server = form.FindServerWindow();
+    std::vector<MSG> keys;  // the key presses the loop saw
+    auto filter = [&](MSG& msg) {
+        if (msg.message != WM_KEYDOWN)
+            return false;
+        keys.push_back(msg);
+        if (msg.wParam == VK_RETURN)
+            return false;
+        bool control = GetAsyncKeyState(VK_CONTROL) != 0;
+        bool editing = msg.wParam == 'A' || msg.wParam == 'C' || msg.wParam == 'V' || msg.wParam == 'X';
+        if (msg.wParam == VK_TAB || (control && editing)) {
+            IDispatch* document = nullptr;
+            IOleInPlaceActiveObject* active = nullptr;
+            if (browser->get_Document(&document) != S_OK || document == nullptr)
+                return false;
+            document->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active));
+            document->Release();
+            if (active == nullptr)
+                return false;
+            MSG forwarded{server, WM_KEYDOWN, msg.wParam, msg.lParam, 0, {0, 0}};
+            bool consumed = active->TranslateAccelerator(&forwarded) == S_OK;
+            active->Release();
+            return consumed;
+        }
+        return msg.wParam == VK_SPACE || msg.wParam == VK_ESCAPE;
+    };
+    auto title = [browser] {
+        BSTR text = nullptr;
+        browser->get_LocationName(&text);
+        std::wstring result = text ? text : L"";
+        SysFreeString(text);
+        return result;
+    };
+    auto waitForTitle = [&](const std::wstring& expected) {
+        return PumpUntil([&] { return title() == expected; }, 5000, filter);
+    };
+    ASSERT_TRUE(waitForTitle(L":::") || waitForTitle(L"body:::")) << WideToUtf8(title());
+
+    // The host is at (100, 100) and the page at (337, 175) in it: click into the first field.
+    ASSERT_TRUE(Xdotool("mousemove 450 285 click 1"));
+    ASSERT_TRUE(waitForTitle(L"a:::")) << WideToUtf8(title());
+    const char* steps[][2] = {
+        {"type 'x y'", "a:xy::"},
+        {"key Escape", "a:xy::"},
+        {"key Tab", "b:xy::"},
+        {"type ab", "b:xy:ab:"},
+        {"key ctrl+a ctrl+c", "b:xy:ab:"},
+        {"key End", "b:xy:ab:"},
+        {"key ctrl+v", "b:xy:abab:"},
+        {"key Tab", "c:xy:abab:"},
+        {"type zz", "c:xy:abab:zz"},
+        {"key ctrl+a ctrl+x", "c:xy:abab:"},
+    };
+    for (auto& step : steps) {
+        SCOPED_TRACE(step[0]);
+        keys.clear();
+        ASSERT_TRUE(Xdotool(step[0]));
+        // Let every key arrive before judging: an eaten key shows as nothing happening.
+        PumpUntil([] { return false; }, 400, filter);
+        EXPECT_TRUE(waitForTitle(Utf8ToWide(step[1]))) << WideToUtf8(title());
+        EXPECT_FALSE(keys.empty()) << "the loop saw the keys";
+        for (const MSG& key : keys)
+            EXPECT_EQ(key.hwnd, server) << "the page's window has the focus";
+    }
+    keys.clear();
+    ASSERT_TRUE(Xdotool("key Return"));
+    EXPECT_TRUE(PumpUntil([] { return SiteRequests().find("/typed?a=xy&b=abab&c=") != std::string::npos; }, 10000,
+                          filter))
+        << SiteRequests();
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys[0].wParam, WPARAM(VK_RETURN));
+}
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -24,6 +24,80 @@ TEST_F(UserTest, ScreenMetricsAndTheTaskbarComeFromTheBackend)
     EXPECT_EQ(desktop.right, 1920);
 }
 
+// A frame that maximises itself above the taskbar the way the main frame does: SC_MAXIMIZE, then
+// its own SetWindowPos to (0, 0, screen width, screen height - taskbar height), which sticks.
+// Whatever edges the panels are on, the maximised frame stays inside the work area; full screen
+// covers everything; SC_RESTORE brings back the place it had before.
+TEST_F(UserTest, AFrameMaximisedAboveTheTaskbarStaysClearOfEveryPanel)
+{
+    struct Case {
+        const char* panels;
+        RECT workArea;
+        int taskbarHeight;  // 0: no taskbar window
+        RECT maximized;
+    };
+    const Case cases[] = {
+        {"bottom 40", {0, 0, 1920, 1040}, 40, {0, 0, 1920, 1040}},
+        {"top 30 and bottom 40", {0, 30, 1920, 1040}, 70, {0, 30, 1920, 1040}},
+        {"top 30", {0, 30, 1920, 1080}, 30, {0, 30, 1920, 1080}},
+        {"left 50 and bottom 40", {50, 0, 1920, 1040}, 40, {50, 0, 1920, 1040}},
+        {"none", {0, 0, 1920, 1080}, 0, {0, 0, 1920, 1080}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panels);
+        screen->SetWorkArea(c.workArea);
+        HWND frame = MakeWindow(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 1000, 700);
+        SetWindowPos(frame, nullptr, 460, 190, 1000, 700, SWP_NOZORDER);
+        ShowWindow(frame, SW_SHOW);
+
+        HWND taskbar = FindWindowW(L"Shell_TrayWnd", L"");
+        RECT bar{0, 0, 0, 0};
+        if (taskbar)
+            GetWindowRect(taskbar, &bar);
+        EXPECT_EQ(bar.bottom - bar.top, c.taskbarHeight);
+        SendMessageW(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        SetWindowPos(frame, nullptr, 0, 0, 1920, 1080 - (bar.bottom - bar.top), SWP_NOZORDER);
+        RECT r{};
+        GetWindowRect(frame, &r);
+        EXPECT_EQ(r.left, c.maximized.left);
+        EXPECT_EQ(r.top, c.maximized.top);
+        EXPECT_EQ(r.right, c.maximized.right);
+        EXPECT_EQ(r.bottom, c.maximized.bottom);
+        EXPECT_TRUE(IsZoomed(frame));
+
+        // Full screen: the whole screen, panels included, still zoomed.
+        SetWindowPos(frame, nullptr, 0, 0, 1920, 1080, SWP_NOZORDER);
+        GetWindowRect(frame, &r);
+        EXPECT_EQ(r.top, 0);
+        EXPECT_EQ(r.bottom, 1080);
+        EXPECT_EQ(r.left, 0);
+        EXPECT_TRUE(IsZoomed(frame));
+
+        // Minimised, then restored from the taskbar: the restore arrives as SC_RESTORE and the
+        // frame comes back zoomed.
+        SendMessageW(frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        EXPECT_TRUE(IsIconic(frame));
+        rec.Clear();
+        screen->RequestSysCommand(frame, SC_RESTORE);
+        Pump();
+        bool restoreSeen = false;
+        for (const Logged& e : rec.log)
+            restoreSeen = restoreSeen || (e.hwnd == frame && e.message == WM_SYSCOMMAND && e.wParam == SC_RESTORE);
+        EXPECT_TRUE(restoreSeen);
+        EXPECT_FALSE(IsIconic(frame));
+        EXPECT_TRUE(IsZoomed(frame));
+
+        SendMessageW(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+        GetWindowRect(frame, &r);
+        EXPECT_FALSE(IsZoomed(frame));
+        EXPECT_EQ(r.left, 460);
+        EXPECT_EQ(r.top, 190);
+        EXPECT_EQ(r.right - r.left, 1000);
+        EXPECT_EQ(r.bottom - r.top, 700);
+        DestroyWindow(frame);
+    }
+}
+
 TEST_F(UserTest, LayeredAttributesNeedTheLayeredStyleAndReachTheBackend)
 {
     HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100);

@@ -202,6 +202,90 @@ TEST_F(UserTest, KeysGoToTheFocusAndTranslateMessageMakesCharacters)
     }
 }
 
+// Keys typed into an embedded view (the web page) go through the thread's message loop first:
+// the view's window gets the focus and the messages, a filter may eat a key there, and only
+// what the default window procedure receives reaches the view.
+TEST_F(UserTest, KeysTypedIntoAViewPassTheLoopBeforeTheView)
+{
+    HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 600, 400);
+    HWND button = MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top, 1);
+    HWND page = MakeWindow(WS_CHILD | WS_VISIBLE, 0, 30, 600, 370, top, 2);
+    int widget = 0;
+    ASSERT_TRUE(SetWindowNativeView(page, &widget));
+    SetFocus(button);
+    screen->ClickIntoView(page);
+
+    // The login popup's filter: Space and Escape presses are eaten, everything else goes on.
+    std::vector<MSG> seen;
+    auto pump = [&] {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)
+                seen.push_back(msg);
+            if (msg.message == WM_KEYDOWN && (msg.wParam == VK_SPACE || msg.wParam == VK_ESCAPE))
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    };
+    using Key = std::pair<UINT, bool>;
+    struct Case {
+        const char* name;
+        std::vector<Key> typed;     // (virtual key, down)
+        std::vector<Key> reachView;
+    };
+    const Case cases[] = {
+        {"a letter", {{'X', true}, {'X', false}}, {{'X', true}, {'X', false}}},
+        {"an eaten Space leaves only its release", {{VK_SPACE, true}, {VK_SPACE, false}}, {{VK_SPACE, false}}},
+        {"an eaten Escape", {{VK_ESCAPE, true}, {VK_ESCAPE, false}}, {{VK_ESCAPE, false}}},
+        {"Control+A", {{VK_CONTROL, true}, {'A', true}, {'A', false}, {VK_CONTROL, false}},
+         {{VK_CONTROL, true}, {'A', true}, {'A', false}, {VK_CONTROL, false}}},
+    };
+    size_t delivered = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen.clear();
+        rec.Clear();
+        for (auto [key, down] : c.typed) {
+            if (down)
+                screen->KeyDown(key, key == 'X' ? L'x' : 0);
+            else
+                screen->KeyUp(key);
+        }
+        pump();
+        EXPECT_EQ(GetFocus(), page) << "the page's window has the focus, as after a click into it";
+        ASSERT_EQ(seen.size(), c.typed.size() + (c.typed[0].first == 'X' ? 1 : 0)) << "every key, and WM_CHAR";
+        for (const MSG& m : seen)
+            EXPECT_EQ(m.hwnd, page);
+        auto keys = screen->ViewKeys();
+        std::vector<Key> reached;
+        for (size_t i = delivered; i < keys.size(); ++i) {
+            EXPECT_EQ(keys[i].child, page);
+            reached.emplace_back(keys[i].virtualKey, keys[i].down);
+        }
+        delivered = keys.size();
+        EXPECT_EQ(reached, c.reachView);
+    }
+
+    // Control held in the page answers GetAsyncKeyState, as the popup's filter asks it.
+    screen->KeyDown(VK_CONTROL);
+    pump();
+    EXPECT_NE(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0);
+    screen->KeyUp(VK_CONTROL);
+    pump();
+    EXPECT_EQ(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0);
+
+    // The focus given to a window of ours takes the native focus out of the page.
+    SetFocus(button);
+    EXPECT_EQ(screen->FocusedView(), nullptr);
+    delivered = screen->ViewKeys().size();
+    rec.Clear();
+    screen->PressKey('B', L'b');
+    pump();
+    EXPECT_EQ(rec.MessagesOf(button, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}), (Messages{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+    EXPECT_EQ(screen->ViewKeys().size(), delivered);
+}
+
 TEST_F(UserTest, AltF4AsksTheTopLevelWindowToClose)
 {
     HWND top = MakeWindow(WS_POPUP | WS_VISIBLE | WS_SYSMENU, 0, 0, 300, 300);

@@ -36,7 +36,7 @@ unsigned long GtkBackend::XWindowOf(HWND hwnd) const
 
 void GtkBackend::CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info)
 {
-    auto window = std::make_unique<NativeWindow>(hwnd, info, focus_);
+    auto window = std::make_unique<NativeWindow>(hwnd, info, focus_, viewKeys_);
     if (NativeWindow* owner = Find(info.owner))
         window->SetOwner(owner);
     windows_[hwnd] = std::move(window);
@@ -215,12 +215,35 @@ void GtkBackend::PlaceNativeView(HWND child, HWND topLevel, const RECT& rect, bo
             old->RemoveView(attached.view);
         attached.topLevel = nullptr;
         if (NativeWindow* window = Find(topLevel)) {
-            window->AddView(attached.view);
+            window->AddView(attached.view, child);
             attached.topLevel = topLevel;
         }
     }
     if (NativeWindow* window = Find(attached.topLevel))
         window->PlaceView(attached.view, rect, visible);
+}
+
+void GtkBackend::DeliverNativeKey(HWND child, LPARAM nativeKey, UINT virtualKey, bool down)
+{
+    auto it = views_.find(child);
+    if (it != views_.end())
+        viewKeys_.Deliver(nativeKey, it->second.view, virtualKey, down);
+}
+
+void GtkBackend::FocusNativeView(HWND topLevel, HWND child)
+{
+    NativeWindow* window = Find(topLevel);
+    if (!window)
+        return;
+    auto it = views_.find(child);
+    if (it == views_.end()) {
+        window->UnfocusViews();
+        return;
+    }
+    GtkWidget* view = it->second.view;
+    GtkWidget* focus = gtk_window_get_focus(window->Window());
+    if (!focus || (focus != view && !gtk_widget_is_ancestor(focus, view)))
+        gtk_widget_grab_focus(view);
 }
 
 void GtkBackend::Wait(int timeoutMs)

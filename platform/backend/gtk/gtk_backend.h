@@ -42,6 +42,8 @@ public:
                               UINT flags) override;
     void AttachNativeView(HWND child, void* view) override;
     void PlaceNativeView(HWND child, HWND topLevel, const RECT& rect, bool visible) override;
+    void DeliverNativeKey(HWND child, LPARAM nativeKey, UINT virtualKey, bool down) override;
+    void FocusNativeView(HWND topLevel, HWND child) override;
     void Wait(int timeoutMs) override;
     void Wake() override;
     void Beep() override;
@@ -62,6 +64,7 @@ private:
 
     GdkDisplay* display_;
     FocusTracker focus_;  // before the windows, which refer to it
+    ViewKeys viewKeys_;   // likewise
     std::map<HWND, std::unique_ptr<NativeWindow>> windows_;
     std::map<HWND, AttachedView> views_;
     HotKeyGrabber hotKeys_;

@@ -41,8 +41,8 @@ bool HasWindowManager(GtkWidget* widget)
 
 } // namespace
 
-NativeWindow::NativeWindow(HWND hwnd, const NativeWindowInfo& info, FocusTracker& focus)
-    : hwnd_(hwnd), focus_(focus), rect_{0, 0, 0, 0}
+NativeWindow::NativeWindow(HWND hwnd, const NativeWindowInfo& info, FocusTracker& focus, ViewKeys& keys)
+    : hwnd_(hwnd), focus_(focus), keys_(keys), rect_{0, 0, 0, 0}
 {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(window_);
@@ -131,6 +131,41 @@ void NativeWindow::SetRect(const RECT& rect)
     gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
     gtk_window_move(GTK_WINDOW(window_), rect.left, rect.top);
     gtk_window_resize(GTK_WINDOW(window_), width, height);
+    UpdateFullscreen();
+}
+
+bool NativeWindow::CoversItsMonitor() const
+{
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, (rect_.left + rect_.right) / 2,
+                                                           (rect_.top + rect_.bottom) / 2);
+    if (!monitor)
+        return false;
+    GdkRectangle area;
+    gdk_monitor_get_geometry(monitor, &area);
+    return rect_.left <= area.x && rect_.top <= area.y && rect_.right >= area.x + area.width &&
+           rect_.bottom >= area.y + area.height;
+}
+
+void NativeWindow::UpdateFullscreen()
+{
+    // A window that covers the whole monitor is full screen to the desktop (the EWMH state),
+    // so that the window manager keeps it above the panels; any other size is an ordinary
+    // window at the place we gave it.
+    bool wanted = (state_ == NativeWindowState::Normal || state_ == NativeWindowState::Maximized) &&
+                  CoversItsMonitor();
+    if (wanted == fullscreen_)
+        return;
+    fullscreen_ = wanted;
+    if (wanted) {
+        gtk_window_fullscreen(GTK_WINDOW(window_));
+    } else {
+        gtk_window_unfullscreen(GTK_WINDOW(window_));
+        // The manager puts the window back where it was before; ours is the place it has now.
+        gtk_window_move(GTK_WINDOW(window_), rect_.left, rect_.top);
+        gtk_window_resize(GTK_WINDOW(window_), std::max<LONG>(1, rect_.right - rect_.left),
+                          std::max<LONG>(1, rect_.bottom - rect_.top));
+    }
 }
 
 void NativeWindow::SetState(NativeWindowState state)
@@ -143,7 +178,11 @@ void NativeWindow::SetState(NativeWindowState state)
         gtk_widget_hide(window_);
         break;
     case NativeWindowState::Normal:
-        if (old == NativeWindowState::Maximized)
+    case NativeWindowState::Maximized:
+        // Maximised is our own geometry too: the window manager's maximised state would make
+        // its geometry win over the window's own placement (a frame that sizes itself above the
+        // taskbar). So the manager only ever sees an ordinary window at the place we chose.
+        if (wmMaximized_)
             gtk_window_unmaximize(window);
         if (old == NativeWindowState::Minimized)
             gtk_window_deiconify(window);
@@ -159,13 +198,8 @@ void NativeWindow::SetState(NativeWindowState state)
             gtk_widget_hide(window_);
         }
         break;
-    case NativeWindowState::Maximized:
-        if (old == NativeWindowState::Minimized)
-            gtk_window_deiconify(window);
-        gtk_widget_show(window_);
-        gtk_window_maximize(window);
-        break;
     }
+    UpdateFullscreen();
 }
 
 void NativeWindow::SetTitle(const std::wstring& title)
@@ -262,12 +296,13 @@ void NativeWindow::Ungrab()
     gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(window_)));
 }
 
-void NativeWindow::AddView(GtkWidget* view)
+void NativeWindow::AddView(GtkWidget* view, HWND child)
 {
     if (views_.count(view))
         return;
     g_object_ref(view);
     views_[view] = ViewPlace{};
+    views_[view].child = child;
     gtk_widget_hide(view);
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), view);
 }
@@ -299,6 +334,23 @@ void NativeWindow::PlaceView(GtkWidget* view, const RECT& rect, bool visible)
     UpdateShape();
 }
 
+HWND NativeWindow::FocusedViewWindow() const
+{
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_));
+    if (!focus)
+        return nullptr;
+    for (const auto& [view, place] : views_)
+        if (focus == view || gtk_widget_is_ancestor(focus, view))
+            return place.child;
+    return nullptr;
+}
+
+void NativeWindow::UnfocusViews()
+{
+    if (FocusedViewWindow())
+        gtk_window_set_focus(GTK_WINDOW(window_), nullptr);
+}
+
 bool NativeWindow::UsesAlphaVisual() const
 {
     return layering_.mode != NativeLayering::Mode::Opaque && gdk_screen_is_composited(gtk_widget_get_screen(window_));
@@ -318,6 +370,9 @@ void NativeWindow::ChooseVisual()
         gtk_widget_unrealize(window_);
     }
     gtk_widget_set_visual(window_, wanted);
+    // The new X window is placed like a first one: at our place, not where the manager likes.
+    pendingRects_.clear();
+    gtk_window_move(GTK_WINDOW(window_), rect_.left, rect_.top);
     if (visible)
         gtk_widget_show(window_);
 }
@@ -425,22 +480,33 @@ gboolean NativeWindow::OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer sel
     return FALSE;
 }
 
-gboolean NativeWindow::OnKey(GtkWidget* widget, GdkEventKey* event, gpointer self)
+gboolean NativeWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer self)
 {
-    // An embedded view with the focus (the web page) takes its keys itself.
-    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
-    if (focus && focus != static_cast<NativeWindow*>(self)->area_)
-        return FALSE;
+    auto* w = static_cast<NativeWindow*>(self);
+    // The top-level window sees every key before the widget with the focus does, so even the
+    // keys typed into a web page go through the message loop first.
+    HWND viewWindow = w->FocusedViewWindow();
+    if (viewWindow) {
+        // A page's unhandled key coming back, or a key our own forwarding made up (it was
+        // decided on already): neither is news. The view still has to see it come back (it
+        // waits for its own key to pass by once), but nothing else may act on it.
+        if (w->keys_.IsReturned(event) || (event->send_event && event->time == GDK_CURRENT_TIME)) {
+            if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w->window_)))
+                gtk_widget_event(focus, reinterpret_cast<GdkEvent*>(event));
+            return TRUE;
+        }
+    }
     UINT virtualKey = VirtualKeyFromKeyval(event->keyval);
     if (virtualKey == 0)
-        return FALSE;
+        return FALSE;  // no Windows key for it (composing, say): the focus widget takes it as it is
     UINT modifiers = ModifiersOf(event->state);
     wchar_t character = static_cast<wchar_t>(gdk_keyval_to_unicode(event->keyval));
     // Control with a letter types the control character, as it does on Windows.
     if ((modifiers & MK_CONTROL) && virtualKey >= 'A' && virtualKey <= 'Z')
         character = static_cast<wchar_t>(virtualKey - 'A' + 1);
-    BackendKey(static_cast<NativeWindow*>(self)->hwnd_, virtualKey, event->type == GDK_KEY_PRESS, character, modifiers,
-               GetTickCount());
+    LPARAM nativeKey = viewWindow ? w->keys_.Hold(event) : 0;
+    BackendKey(w->hwnd_, virtualKey, event->type == GDK_KEY_PRESS, character, modifiers, GetTickCount(), viewWindow,
+               nativeKey);
     return TRUE;
 }
 
@@ -489,6 +555,7 @@ gboolean NativeWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpo
     auto* w = static_cast<NativeWindow*>(self);
     const GdkWindowState now = event->new_window_state;
     const GdkWindowState changed = event->changed_mask;
+    w->wmMaximized_ = (now & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     // Only what the desktop did on its own is news; our own requests come back here too.
     if ((changed & GDK_WINDOW_STATE_ICONIFIED) && (now & GDK_WINDOW_STATE_ICONIFIED) &&
         w->state_ != NativeWindowState::Minimized) {
@@ -496,12 +563,12 @@ gboolean NativeWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpo
     } else if ((changed & GDK_WINDOW_STATE_ICONIFIED) && !(now & GDK_WINDOW_STATE_ICONIFIED) &&
                w->state_ == NativeWindowState::Minimized) {
         BackendSysCommandRequest(w->hwnd_, SC_RESTORE);
-    } else if ((changed & GDK_WINDOW_STATE_MAXIMIZED) && (now & GDK_WINDOW_STATE_MAXIMIZED) &&
-               w->state_ == NativeWindowState::Normal) {
-        BackendSysCommandRequest(w->hwnd_, SC_MAXIMIZE);
-    } else if ((changed & GDK_WINDOW_STATE_MAXIMIZED) && !(now & GDK_WINDOW_STATE_MAXIMIZED) &&
-               w->state_ == NativeWindowState::Maximized) {
-        BackendSysCommandRequest(w->hwnd_, SC_RESTORE);
+    } else if ((changed & GDK_WINDOW_STATE_MAXIMIZED) && (now & GDK_WINDOW_STATE_MAXIMIZED)) {
+        // The desktop maximised the window (a key of the window manager): the window decides,
+        // with its own geometry, and the manager's state is taken back.
+        if (w->state_ == NativeWindowState::Normal)
+            BackendSysCommandRequest(w->hwnd_, SC_MAXIMIZE);
+        gtk_window_unmaximize(GTK_WINDOW(w->window_));
     }
     return FALSE;
 }

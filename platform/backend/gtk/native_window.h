@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "platform/backend/gtk/focus_tracker.h"
+#include "platform/backend/gtk/view_keys.h"
 #include "platform/user/window_backend.h"
 
 class NativeWindow {
 public:
-    // `focus` is shared by all windows of the backend and outlives them.
-    NativeWindow(HWND hwnd, const NativeWindowInfo& info, FocusTracker& focus);
+    // `focus` and `keys` are shared by all windows of the backend and outlive them.
+    NativeWindow(HWND hwnd, const NativeWindowInfo& info, FocusTracker& focus, ViewKeys& keys);
     ~NativeWindow();
     NativeWindow(const NativeWindow&) = delete;
     NativeWindow& operator=(const NativeWindow&) = delete;
@@ -34,10 +35,13 @@ public:
     bool Grab();
     void Ungrab();
 
-    // Embedded native views: the window holds a reference while a view is on it.
-    void AddView(GtkWidget* view);
+    // Embedded native views: the window holds a reference while a view is on it. `child` is
+    // the window the view belongs to; keys typed into the view are that window's.
+    void AddView(GtkWidget* view, HWND child);
     void RemoveView(GtkWidget* view);
     void PlaceView(GtkWidget* view, const RECT& rect, bool visible);
+    // The keyboard focus left the views for a window of ours: no view keeps the native focus.
+    void UnfocusViews();
 
     GtkWindow* Window() const { return GTK_WINDOW(window_); }
     // The realized X window, or null before the window was first shown.
@@ -64,9 +68,15 @@ private:
     bool UsesAlphaVisual() const;
     void UpdateShape();
     void UpdateLayeredImage();
+    bool CoversItsMonitor() const;
+    void UpdateFullscreen();
+
+    // The child window whose view holds the native focus, or null.
+    HWND FocusedViewWindow() const;
 
     HWND hwnd_;
     FocusTracker& focus_;
+    ViewKeys& keys_;
     GtkWidget* window_;
     GtkWidget* overlay_;
     GtkWidget* area_;
@@ -79,9 +89,12 @@ private:
     RECT lastConfigured_{0, 0, 0, 0};         // where X last said the window is
     guint settleTimer_ = 0;
     struct ViewPlace {
+        HWND child = nullptr;
         GdkRectangle rect{0, 0, 0, 0};
         bool visible = false;
     };
     std::map<GtkWidget*, ViewPlace> views_;
     bool grabbed_ = false;
+    bool fullscreen_ = false;   // we asked the desktop for the full-screen state
+    bool wmMaximized_ = false;  // the window manager reports the window maximised
 };

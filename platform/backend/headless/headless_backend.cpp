@@ -28,13 +28,21 @@ HeadlessBackend::~HeadlessBackend()
 void HeadlessBackend::SetScreenSize(int width, int height)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    LONG taskbar = m_screen.cy - m_workArea.bottom;  // the panel along the bottom stays
     m_screen = SIZE{width, height};
+    m_workArea = RECT{0, 0, width, height - taskbar};
 }
 
 void HeadlessBackend::SetTaskbarHeight(int height)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_taskbarHeight = height;
+    m_workArea = RECT{0, 0, m_screen.cx, m_screen.cy - height};
+}
+
+void HeadlessBackend::SetWorkArea(const RECT& area)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_workArea = area;
 }
 
 void HeadlessBackend::ReserveHotKeyElsewhere(UINT modifiers, UINT virtualKey)
@@ -304,7 +312,12 @@ bool HeadlessBackend::KeyDown(UINT virtualKey, wchar_t character)
     }
     if (!target)
         return false;
-    BackendKey(target, virtualKey, true, character, modifiers, time);
+    std::pair<HWND, LPARAM> view;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        view = HoldViewKeyLocked(target, virtualKey, true);
+    }
+    BackendKey(target, virtualKey, true, character, modifiers, time, view.first, view.second);
     return true;
 }
 
@@ -333,8 +346,62 @@ bool HeadlessBackend::KeyUp(UINT virtualKey)
     }
     if (!target)
         return false;
-    BackendKey(target, virtualKey, false, 0, modifiers, time);
+    std::pair<HWND, LPARAM> view;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        view = HoldViewKeyLocked(target, virtualKey, false);
+    }
+    BackendKey(target, virtualKey, false, 0, modifiers, time, view.first, view.second);
     return true;
+}
+
+std::pair<HWND, LPARAM> HeadlessBackend::HoldViewKeyLocked(HWND target, UINT virtualKey, bool down)
+{
+    auto view = m_views.find(m_focusedView);
+    if (view == m_views.end() || view->second.topLevel != target)
+        return {nullptr, 0};
+    LPARAM token = m_nextKeyToken++;
+    m_heldKeys[token] = ViewKey{m_focusedView, virtualKey, down};
+    return {m_focusedView, token};
+}
+
+void HeadlessBackend::ClickIntoView(HWND child)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_focusedView = child;
+}
+
+HWND HeadlessBackend::FocusedView() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_focusedView;
+}
+
+std::vector<HeadlessBackend::ViewKey> HeadlessBackend::ViewKeys() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_viewKeys;
+}
+
+void HeadlessBackend::DeliverNativeKey(HWND child, LPARAM nativeKey, UINT virtualKey, bool down)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto held = m_heldKeys.find(nativeKey);
+    if (held == m_heldKeys.end() || held->second.child != child || held->second.virtualKey != virtualKey ||
+        held->second.down != down)
+        return;
+    m_viewKeys.push_back(held->second);
+    m_heldKeys.erase(held);
+}
+
+void HeadlessBackend::FocusNativeView(HWND topLevel, HWND child)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto focused = m_views.find(m_focusedView);
+    if (child != nullptr)
+        m_focusedView = child;
+    else if (focused != m_views.end() && focused->second.topLevel == topLevel)
+        m_focusedView = nullptr;
 }
 
 bool HeadlessBackend::PressKey(UINT virtualKey, wchar_t character)
@@ -552,7 +619,7 @@ SIZE HeadlessBackend::GetScreenSize()
 RECT HeadlessBackend::GetWorkArea()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return RECT{0, 0, m_screen.cx, m_screen.cy - m_taskbarHeight};
+    return m_workArea;
 }
 
 UINT HeadlessBackend::TrackNativePopupMenu(HWND owner, const std::vector<NativeMenuItem>& items, POINT point, UINT flags)
@@ -570,10 +637,13 @@ UINT HeadlessBackend::TrackNativePopupMenu(HWND owner, const std::vector<NativeM
 void HeadlessBackend::AttachNativeView(HWND child, void* view)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (view)
+    if (view) {
         m_views[child].view = view;
-    else
+    } else {
         m_views.erase(child);
+        if (m_focusedView == child)
+            m_focusedView = nullptr;
+    }
 }
 
 void HeadlessBackend::PlaceNativeView(HWND child, HWND topLevel, const RECT& rect, bool visible)

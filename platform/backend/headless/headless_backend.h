@@ -49,6 +49,12 @@ public:
         RECT rect{};
         bool visible = false;
     };
+    // A key event that reached an embedded view.
+    struct ViewKey {
+        HWND child;
+        UINT virtualKey;
+        bool down;
+    };
     // A popup menu that was shown, and the point it was shown at.
     struct ShownMenu {
         HWND owner;
@@ -64,6 +70,8 @@ public:
     void SetScreenSize(int width, int height);
     // A taskbar of this height along the bottom of the screen (0: none).
     void SetTaskbarHeight(int height);
+    // Panels on any edges: the work area is what they leave of the screen.
+    void SetWorkArea(const RECT& area);
     // Hot keys that "another program" holds: registering them fails.
     void ReserveHotKeyElsewhere(UINT modifiers, UINT virtualKey);
     // Decides the command a shown popup menu returns (default: 0, dismissed).
@@ -84,6 +92,10 @@ public:
     std::vector<HotKey> HotKeys() const;
     std::vector<ShownMenu> ShownMenus() const;
     View GetView(HWND child) const;
+    // The child whose embedded view has the native keyboard focus, or null.
+    HWND FocusedView() const;
+    // Every key the embedded views received, in order.
+    std::vector<ViewKey> ViewKeys() const;
 
     // ---- Input, as a user gives it (screen coordinates) ----
     // Moves the pointer; reports leave/move to the windows concerned.
@@ -99,6 +111,9 @@ public:
     bool KeyDown(UINT virtualKey, wchar_t character = 0);
     bool KeyUp(UINT virtualKey);
     bool PressKey(UINT virtualKey, wchar_t character = 0);
+    // A click into an embedded view: the view takes the native focus by itself (as a web
+    // page does), without the window manager's knowledge. Keys then go to the view's window.
+    void ClickIntoView(HWND child);
     // The desktop's own actions on a native window.
     void RequestClose(HWND hwnd);
     void RequestSysCommand(HWND hwnd, UINT command);
@@ -130,6 +145,8 @@ public:
                               UINT flags) override;
     void AttachNativeView(HWND child, void* view) override;
     void PlaceNativeView(HWND child, HWND topLevel, const RECT& rect, bool visible) override;
+    void DeliverNativeKey(HWND child, LPARAM nativeKey, UINT virtualKey, bool down) override;
+    void FocusNativeView(HWND topLevel, HWND child) override;
     void Wait(int timeoutMs) override;
     void Wake() override;
     void Beep() override;
@@ -141,13 +158,15 @@ private:
     HWND WindowAtLocked(POINT screen) const;
     bool PassesPointerLocked(const Window& w, POINT local) const;
     UINT ModifiersLocked() const;
+    // The view a key typed now goes to, and the token its held event gets (both 0: none).
+    std::pair<HWND, LPARAM> HoldViewKeyLocked(HWND target, UINT virtualKey, bool down);
     void SendPointerTo(HWND target, bool moveOnly);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_woken = false;
     SIZE m_screen{1920, 1080};
-    int m_taskbarHeight = 40;
+    RECT m_workArea{0, 0, 1920, 1040};
     std::map<HWND, Window> m_windows;
     std::vector<HWND> m_stack;  // bottom first
     HWND m_active = nullptr;
@@ -161,6 +180,10 @@ private:
     std::function<UINT(const ShownMenu&)> m_menuChooser;
     std::vector<ShownMenu> m_shownMenus;
     std::map<HWND, View> m_views;
+    HWND m_focusedView = nullptr;
+    std::map<LPARAM, ViewKey> m_heldKeys;  // by token, until delivered
+    LPARAM m_nextKeyToken = 1;
+    std::vector<ViewKey> m_viewKeys;
     bool m_shift = false, m_control = false, m_alt = false;
     DWORD m_clockOffset = 0;
     DWORD m_clockBase = 0;
