@@ -9,7 +9,8 @@
 #     DEMO_SITE_URL (http://127.0.0.1:PORT) and DEMO_SITE_PORT.
 #   - with --desktop, a real desktop on that X server: the openbox window manager (EWMH) and a
 #     tint2 panel along the bottom edge that reserves a 40-pixel strut; the test starts once the
-#     manager's work area leaves the panel out. MORVANE_TEST_DESKTOP=1 tells the test.
+#     manager's work area leaves the panel out. MORVANE_TEST_DESKTOP=1 and MORVANE_IT_PANEL_HEIGHT=40
+#     tell the test.
 #   - with --compositor (implies --desktop), the xcompmgr compositing manager as well.
 # Without --desktop the X server is bare: no window manager, no panel, no work area.
 # Everything started here is stopped when the test ends, whatever its outcome.
@@ -139,7 +140,7 @@ if [ "$desktop" -eq 1 ]; then
     cat "$work/tint2.log" >&2 || true
     exit 1
   fi
-  export MORVANE_TEST_DESKTOP=1
+  export MORVANE_TEST_DESKTOP=1 MORVANE_IT_PANEL_HEIGHT=40
 fi
 if [ "$compositor" -eq 1 ]; then
   xcompmgr >"$work/xcompmgr.log" 2>&1 &

@@ -89,6 +89,8 @@ NativeWindow::NativeWindow(HWND hwnd, const NativeWindowInfo& info, FocusTracker
     g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(window_, "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
     g_signal_connect(window_, "realize", G_CALLBACK(OnRealize), this);
+    // GTK sets the shapes of a window it maps anew; ours are applied again once it is mapped.
+    g_signal_connect_after(window_, "map-event", G_CALLBACK(OnMapped), this);
     g_signal_connect(overlay_, "get-child-position", G_CALLBACK(OnChildPosition), this);
 
     SetRect(info.rect);
@@ -370,11 +372,14 @@ void NativeWindow::ChooseVisual()
         gtk_widget_unrealize(window_);
     }
     gtk_widget_set_visual(window_, wanted);
-    // The new X window is placed like a first one: at our place, not where the manager likes.
+    // The new X window is placed like a first one: at our place, not where the manager likes;
+    // what X reports of it before that place is reached is not news.
     pendingRects_.clear();
     gtk_window_move(GTK_WINDOW(window_), rect_.left, rect_.top);
-    if (visible)
+    if (visible) {
         gtk_widget_show(window_);
+        pendingRects_.push_back(rect_);
+    }
 }
 
 void NativeWindow::UpdateLayeredImage()
@@ -606,6 +611,12 @@ gboolean NativeWindow::OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectang
         return FALSE;
     *allocation = it->second.rect;
     return TRUE;
+}
+
+gboolean NativeWindow::OnMapped(GtkWidget*, GdkEvent*, gpointer self)
+{
+    static_cast<NativeWindow*>(self)->UpdateShape();
+    return FALSE;
 }
 
 void NativeWindow::OnRealize(GtkWidget*, gpointer self)

@@ -61,6 +61,7 @@ private:
     static gboolean OnGrabBroken(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self);
     static void OnRealize(GtkWidget*, gpointer self);
+    static gboolean OnMapped(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean OnSettled(gpointer self);
 
     // The visual must be chosen before the X window exists; a change re-creates it.
