@@ -1,14 +1,12 @@
 // The program's entry into the class library.
 #include "platform/afx/cwinapp.h"
 #include "platform/afx/cwnd.h"
+#include "platform/backend/gtk/gtk_init.h"
 #include "platform/core/process.h"
 #include "platform/user/window_backend.h"
 
 #include <cstdio>
 #include <string>
-
-// The GTK backend's start (platform/backend/gtk): installs it, or explains why it could not.
-bool InitGtkBackend(std::string& error);
 
 namespace {
 AfxBackendFactory& BackendFactory()

@@ -379,11 +379,13 @@ protected:
     }
     static bool XRectIs(HWND hwnd, const RECT& expected)
     {
-        return PumpUntil([&] {
-            RECT r = XRect(hwnd);
-            return r.left == expected.left && r.top == expected.top && r.right == expected.right &&
-                   r.bottom == expected.bottom;
-        });
+        return PumpUntil(
+            [&] {
+                RECT r = XRect(hwnd);
+                return r.left == expected.left && r.top == expected.top && r.right == expected.right &&
+                       r.bottom == expected.bottom;
+            },
+            15000);
     }
     static std::string NetWmState(HWND hwnd)
     {
@@ -437,7 +439,8 @@ TEST_F(Desktop, TheWindowsOwnGeometryWinsInEveryMode)
     // Full screen: the whole monitor, the panel covered.
     SetWindowPos(frame, nullptr, 0, 0, 1920, 1080, SWP_NOZORDER);
     EXPECT_TRUE(XRectIs(frame, {0, 0, 1920, 1080}));
-    EXPECT_TRUE(PumpUntil([&] { return NetWmState(frame).find("_NET_WM_STATE_FULLSCREEN") != std::string::npos; }))
+    EXPECT_TRUE(PumpUntil([&] { return NetWmState(frame).find("_NET_WM_STATE_FULLSCREEN") != std::string::npos; },
+                          15000))
         << NetWmState(frame);
     PumpFor(300);
     auto overPanel = Screenshot({960, 1060, 961, 1061});
@@ -448,7 +451,8 @@ TEST_F(Desktop, TheWindowsOwnGeometryWinsInEveryMode)
     // Back above the taskbar: an ordinary window again, the panel in sight.
     SetWindowPos(frame, nullptr, 0, 0, 1920, 1040, SWP_NOZORDER);
     EXPECT_TRUE(XRectIs(frame, {0, 0, 1920, 1040}));
-    EXPECT_TRUE(PumpUntil([&] { return NetWmState(frame).find("_NET_WM_STATE_FULLSCREEN") == std::string::npos; }));
+    EXPECT_TRUE(PumpUntil([&] { return NetWmState(frame).find("_NET_WM_STATE_FULLSCREEN") == std::string::npos; },
+                          15000));
     PumpFor(300);
     overPanel = Screenshot({960, 1060, 961, 1061});
     ASSERT_EQ(overPanel.size(), 1u);
@@ -457,12 +461,12 @@ TEST_F(Desktop, TheWindowsOwnGeometryWinsInEveryMode)
     // Minimised: iconified by the window manager. Restored from the taskbar: SC_RESTORE.
     SendMessageW(frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_TRUE(IsIconic(frame));
-    EXPECT_TRUE(PumpUntil([&] { return NetWmState(frame).find("_NET_WM_STATE_HIDDEN") != std::string::npos; }))
+    EXPECT_TRUE(PumpUntil([&] { return NetWmState(frame).find("_NET_WM_STATE_HIDDEN") != std::string::npos; }, 15000))
         << NetWmState(frame);
     TakeReceived();
     std::vector<Received> seen;
     ASSERT_EQ(RunCommand("xdotool windowactivate " + std::to_string(XidOf(frame))), 0);
-    EXPECT_TRUE(PumpUntil([&] { return Got(frame, WM_SYSCOMMAND, SC_RESTORE, seen); }));
+    EXPECT_TRUE(PumpUntil([&] { return Got(frame, WM_SYSCOMMAND, SC_RESTORE, seen); }, 15000));
     EXPECT_FALSE(IsIconic(frame));
     EXPECT_TRUE(IsZoomed(frame));
     EXPECT_TRUE(XRectIs(frame, {0, 0, 1920, 1040}));

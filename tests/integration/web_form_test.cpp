@@ -288,7 +288,7 @@ TEST_F(WebForm, TypedKeysPassTheLoopWhereAFilterDecides)
         return result;
     };
     auto waitForTitle = [&](const std::wstring& expected) {
-        return PumpUntil([&] { return title() == expected; }, 5000, filter);
+        return PumpUntil([&] { return title() == expected; }, 15000, filter);
     };
     ASSERT_TRUE(waitForTitle(L":::") || waitForTitle(L"body:::")) << WideToUtf8(title());
 

@@ -2,18 +2,18 @@
 
 void FocusTracker::Requested(HWND hwnd)
 {
-    pending_ = hwnd;
-    requestedAt_ = g_get_monotonic_time();
+    m_pending = hwnd;
+    m_requestedAt = g_get_monotonic_time();
 }
 
 bool FocusTracker::IsNews(HWND hwnd, bool focusIn)
 {
-    if (pending_ && g_get_monotonic_time() - requestedAt_ > kPendingMicroseconds)
-        pending_ = nullptr;
-    if (!pending_)
+    if (m_pending && g_get_monotonic_time() - m_requestedAt > kPendingMicroseconds)
+        m_pending = nullptr;
+    if (!m_pending)
         return true;
     // While our own request travels, every change is its echo or older than it.
-    if (focusIn && hwnd == pending_)
-        pending_ = nullptr;
+    if (focusIn && hwnd == m_pending)
+        m_pending = nullptr;
     return false;
 }

@@ -17,6 +17,6 @@ public:
 private:
     // A request whose focus-in never came (the window went away) stops counting after this.
     static constexpr gint64 kPendingMicroseconds = 500 * 1000;
-    HWND pending_ = nullptr;
-    gint64 requestedAt_ = 0;
+    HWND m_pending = nullptr;
+    gint64 m_requestedAt = 0;
 };

@@ -5,20 +5,20 @@
 // Last: X11's headers define macros (None, Status) that clash with names of ours.
 #include <gdk/gdkx.h>
 
-GtkBackend::GtkBackend() : display_(gdk_display_get_default())
+GtkBackend::GtkBackend() : m_display(gdk_display_get_default())
 {
 }
 
 GtkBackend::~GtkBackend()
 {
-    views_.clear();
-    windows_.clear();
+    m_views.clear();
+    m_windows.clear();
 }
 
 NativeWindow* GtkBackend::Find(HWND hwnd) const
 {
-    auto it = windows_.find(hwnd);
-    return it == windows_.end() ? nullptr : it->second.get();
+    auto it = m_windows.find(hwnd);
+    return it == m_windows.end() ? nullptr : it->second.get();
 }
 
 GtkWindow* GtkBackend::NativeWindowOf(HWND hwnd) const
@@ -36,29 +36,29 @@ unsigned long GtkBackend::XWindowOf(HWND hwnd) const
 
 void GtkBackend::CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info)
 {
-    auto window = std::make_unique<NativeWindow>(hwnd, info, focus_, viewKeys_);
+    auto window = std::make_unique<NativeWindow>(hwnd, info, m_focus, m_viewKeys);
     if (NativeWindow* owner = Find(info.owner))
         window->SetOwner(owner);
-    windows_[hwnd] = std::move(window);
+    m_windows[hwnd] = std::move(window);
 }
 
 void GtkBackend::DestroyNativeWindow(HWND hwnd)
 {
-    hotKeys_.UnregisterWindow(hwnd);
-    if (capture_ == hwnd)
-        capture_ = nullptr;
+    m_hotKeys.UnregisterWindow(hwnd);
+    if (m_capture == hwnd)
+        m_capture = nullptr;
     NativeWindow* window = Find(hwnd);
     if (!window)
         return;
     // Views of the window's children go with it; their owners may attach them elsewhere later.
-    for (auto it = views_.begin(); it != views_.end();) {
+    for (auto it = m_views.begin(); it != m_views.end();) {
         if (it->second.topLevel == hwnd) {
             window->RemoveView(it->second.view);
             it->second.topLevel = nullptr;
         }
         ++it;
     }
-    windows_.erase(hwnd);
+    m_windows.erase(hwnd);
 }
 
 void GtkBackend::SetNativeWindowRect(HWND hwnd, const RECT& rect)
@@ -129,18 +129,18 @@ void GtkBackend::SetNativeCursor(HWND hwnd, NativeCursor cursor)
 
 void GtkBackend::SetNativeCapture(HWND hwnd)
 {
-    if (capture_ == hwnd)
+    if (m_capture == hwnd)
         return;
-    if (NativeWindow* previous = Find(capture_))
+    if (NativeWindow* previous = Find(m_capture))
         previous->Ungrab();
-    capture_ = nullptr;
+    m_capture = nullptr;
     if (NativeWindow* window = Find(hwnd); window && window->Grab())
-        capture_ = hwnd;
+        m_capture = hwnd;
 }
 
 POINT GtkBackend::GetNativeCursorPos()
 {
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display_));
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(m_display));
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
     return POINT{x, y};
@@ -148,25 +148,25 @@ POINT GtkBackend::GetNativeCursorPos()
 
 void GtkBackend::SetNativeCursorPos(POINT point)
 {
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display_));
-    gdk_device_warp(pointer, gdk_display_get_default_screen(display_), point.x, point.y);
-    gdk_display_flush(display_);
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(m_display));
+    gdk_device_warp(pointer, gdk_display_get_default_screen(m_display), point.x, point.y);
+    gdk_display_flush(m_display);
 }
 
 bool GtkBackend::RegisterNativeHotKey(HWND hwnd, int id, UINT modifiers, UINT virtualKey)
 {
-    return hotKeys_.Register(hwnd, id, modifiers, virtualKey);
+    return m_hotKeys.Register(hwnd, id, modifiers, virtualKey);
 }
 
 void GtkBackend::UnregisterNativeHotKey(HWND hwnd, int id)
 {
-    hotKeys_.Unregister(hwnd, id);
+    m_hotKeys.Unregister(hwnd, id);
 }
 
 GdkMonitor* GtkBackend::PrimaryMonitor() const
 {
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(display_);
-    return monitor ? monitor : gdk_display_get_monitor(display_, 0);
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(m_display);
+    return monitor ? monitor : gdk_display_get_monitor(m_display, 0);
 }
 
 SIZE GtkBackend::GetScreenSize()
@@ -194,20 +194,20 @@ UINT GtkBackend::TrackNativePopupMenu(HWND owner, const std::vector<NativeMenuIt
 
 void GtkBackend::AttachNativeView(HWND child, void* view)
 {
-    auto it = views_.find(child);
-    if (it != views_.end()) {
+    auto it = m_views.find(child);
+    if (it != m_views.end()) {
         if (NativeWindow* window = Find(it->second.topLevel))
             window->RemoveView(it->second.view);
-        views_.erase(it);
+        m_views.erase(it);
     }
     if (view)
-        views_[child] = AttachedView{GTK_WIDGET(view), nullptr};
+        m_views[child] = AttachedView{GTK_WIDGET(view), nullptr};
 }
 
 void GtkBackend::PlaceNativeView(HWND child, HWND topLevel, const RECT& rect, bool visible)
 {
-    auto it = views_.find(child);
-    if (it == views_.end())
+    auto it = m_views.find(child);
+    if (it == m_views.end())
         return;
     AttachedView& attached = it->second;
     if (attached.topLevel != topLevel) {
@@ -225,9 +225,9 @@ void GtkBackend::PlaceNativeView(HWND child, HWND topLevel, const RECT& rect, bo
 
 void GtkBackend::DeliverNativeKey(HWND child, LPARAM nativeKey, UINT virtualKey, bool down)
 {
-    auto it = views_.find(child);
-    if (it != views_.end())
-        viewKeys_.Deliver(nativeKey, it->second.view, virtualKey, down);
+    auto it = m_views.find(child);
+    if (it != m_views.end())
+        m_viewKeys.Deliver(nativeKey, it->second.view, virtualKey, down);
 }
 
 void GtkBackend::FocusNativeView(HWND topLevel, HWND child)
@@ -235,8 +235,8 @@ void GtkBackend::FocusNativeView(HWND topLevel, HWND child)
     NativeWindow* window = Find(topLevel);
     if (!window)
         return;
-    auto it = views_.find(child);
-    if (it == views_.end()) {
+    auto it = m_views.find(child);
+    if (it == m_views.end()) {
         window->UnfocusViews();
         return;
     }
@@ -248,7 +248,7 @@ void GtkBackend::FocusNativeView(HWND topLevel, HWND child)
 
 void GtkBackend::Wait(int timeoutMs)
 {
-    if (woken_.exchange(false)) {
+    if (m_woken.exchange(false)) {
         // Still take what is ready, without sleeping.
         g_main_context_iteration(nullptr, FALSE);
         return;
@@ -265,16 +265,16 @@ void GtkBackend::Wait(int timeoutMs)
         g_source_destroy(timeout);
         g_source_unref(timeout);
     }
-    woken_ = false;
+    m_woken = false;
 }
 
 void GtkBackend::Wake()
 {
-    woken_ = true;
+    m_woken = true;
     g_main_context_wakeup(nullptr);
 }
 
 void GtkBackend::Beep()
 {
-    gdk_display_beep(display_);
+    gdk_display_beep(m_display);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend/gtk/gtk_init.h"
 #include "platform/backend/gtk/hot_key_grabber.h"
 #include "platform/backend/gtk/native_window.h"
 #include "platform/user/window_backend.h"
@@ -62,17 +63,12 @@ private:
         HWND topLevel = nullptr;
     };
 
-    GdkDisplay* display_;
-    FocusTracker focus_;  // before the windows, which refer to it
-    ViewKeys viewKeys_;   // likewise
-    std::map<HWND, std::unique_ptr<NativeWindow>> windows_;
-    std::map<HWND, AttachedView> views_;
-    HotKeyGrabber hotKeys_;
-    HWND capture_ = nullptr;
-    std::atomic<bool> woken_{false};
+    GdkDisplay* m_display;
+    FocusTracker m_focus;  // before the windows, which refer to it
+    ViewKeys m_viewKeys;   // likewise
+    std::map<HWND, std::unique_ptr<NativeWindow>> m_windows;
+    std::map<HWND, AttachedView> m_views;
+    HotKeyGrabber m_hotKeys;
+    HWND m_capture = nullptr;
+    std::atomic<bool> m_woken{false};
 };
-
-// Opens the X display for GTK (GDK_BACKEND=x11) and installs the GTK backend for the process;
-// the calling thread becomes the event thread. False, with the reason in `error`, when there
-// is no display to open: the caller reports it and ends.
-bool InitGtkBackend(std::string& error);

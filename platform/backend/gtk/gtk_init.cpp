@@ -1,3 +1,5 @@
+#include "platform/backend/gtk/gtk_init.h"
+
 #include <cstdlib>
 
 #include "platform/backend/gtk/gtk_backend.h"

@@ -33,27 +33,27 @@ unsigned XModifiersOf(UINT modifiers)
 
 } // namespace
 
-HotKeyGrabber::HotKeyGrabber() : root_(gdk_get_default_root_window())
+HotKeyGrabber::HotKeyGrabber() : m_root(gdk_get_default_root_window())
 {
-    gdk_window_add_filter(root_, &HotKeyGrabber::Filter, this);
+    gdk_window_add_filter(m_root, &HotKeyGrabber::Filter, this);
 }
 
 HotKeyGrabber::~HotKeyGrabber()
 {
-    for (const Grab& grab : grabs_)
+    for (const Grab& grab : m_grabs)
         Ungrab(grab);
-    gdk_window_remove_filter(root_, &HotKeyGrabber::Filter, this);
+    gdk_window_remove_filter(m_root, &HotKeyGrabber::Filter, this);
 }
 
 bool HotKeyGrabber::Register(HWND hwnd, int id, UINT modifiers, UINT virtualKey)
 {
-    Display* display = GDK_WINDOW_XDISPLAY(root_);
+    Display* display = GDK_WINDOW_XDISPLAY(m_root);
     unsigned keyval = KeyvalFromVirtualKey(virtualKey);
     int keycode = keyval ? XKeysymToKeycode(display, keyval) : 0;
     if (keycode == 0)
         return false;
     Grab grab{hwnd, id, keycode, XModifiersOf(modifiers)};
-    for (const Grab& other : grabs_) {
+    for (const Grab& other : m_grabs) {
         if ((other.hwnd == hwnd && other.id == id) ||
             (other.keycode == grab.keycode && other.xModifiers == grab.xModifiers))
             return false;
@@ -61,44 +61,44 @@ bool HotKeyGrabber::Register(HWND hwnd, int id, UINT modifiers, UINT virtualKey)
 
     // A grab another client holds fails with BadAccess, which X reports asynchronously: trap
     // it and wait for the server's answer.
-    GdkDisplay* gdkDisplay = gdk_window_get_display(root_);
+    GdkDisplay* gdkDisplay = gdk_window_get_display(m_root);
     gdk_x11_display_error_trap_push(gdkDisplay);
     for (unsigned locks : kLockCombinations)
-        XGrabKey(display, keycode, grab.xModifiers | locks, GDK_WINDOW_XID(root_), False, GrabModeAsync, GrabModeAsync);
+        XGrabKey(display, keycode, grab.xModifiers | locks, GDK_WINDOW_XID(m_root), False, GrabModeAsync, GrabModeAsync);
     XSync(display, False);
     if (gdk_x11_display_error_trap_pop(gdkDisplay) != 0) {
         Ungrab(grab);
         return false;
     }
-    grabs_.push_back(grab);
+    m_grabs.push_back(grab);
     return true;
 }
 
 void HotKeyGrabber::Unregister(HWND hwnd, int id)
 {
-    auto it = std::find_if(grabs_.begin(), grabs_.end(), [&](const Grab& g) { return g.hwnd == hwnd && g.id == id; });
-    if (it == grabs_.end())
+    auto it = std::find_if(m_grabs.begin(), m_grabs.end(), [&](const Grab& g) { return g.hwnd == hwnd && g.id == id; });
+    if (it == m_grabs.end())
         return;
     Ungrab(*it);
-    grabs_.erase(it);
+    m_grabs.erase(it);
 }
 
 void HotKeyGrabber::UnregisterWindow(HWND hwnd)
 {
-    for (const Grab& grab : grabs_) {
+    for (const Grab& grab : m_grabs) {
         if (grab.hwnd == hwnd)
             Ungrab(grab);
     }
-    std::erase_if(grabs_, [hwnd](const Grab& g) { return g.hwnd == hwnd; });
+    std::erase_if(m_grabs, [hwnd](const Grab& g) { return g.hwnd == hwnd; });
 }
 
 void HotKeyGrabber::Ungrab(const Grab& grab)
 {
-    Display* display = GDK_WINDOW_XDISPLAY(root_);
-    GdkDisplay* gdkDisplay = gdk_window_get_display(root_);
+    Display* display = GDK_WINDOW_XDISPLAY(m_root);
+    GdkDisplay* gdkDisplay = gdk_window_get_display(m_root);
     gdk_x11_display_error_trap_push(gdkDisplay);
     for (unsigned locks : kLockCombinations)
-        XUngrabKey(display, grab.keycode, grab.xModifiers | locks, GDK_WINDOW_XID(root_));
+        XUngrabKey(display, grab.keycode, grab.xModifiers | locks, GDK_WINDOW_XID(m_root));
     gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
 }
 
@@ -109,7 +109,7 @@ GdkFilterReturn HotKeyGrabber::Filter(GdkXEvent* xevent, GdkEvent*, gpointer sel
         return GDK_FILTER_CONTINUE;
     auto* grabber = static_cast<HotKeyGrabber*>(self);
     unsigned modifiers = event->xkey.state & kRelevantModifiers;
-    for (const Grab& grab : grabber->grabs_) {
+    for (const Grab& grab : grabber->m_grabs) {
         if (static_cast<unsigned>(grab.keycode) == event->xkey.keycode && grab.xModifiers == modifiers) {
             BackendHotKey(grab.hwnd, grab.id);
             return GDK_FILTER_REMOVE;

@@ -32,6 +32,6 @@ private:
     static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent*, gpointer self);
     void Ungrab(const Grab& grab);
 
-    GdkWindow* root_;
-    std::vector<Grab> grabs_;
+    GdkWindow* m_root;
+    std::vector<Grab> m_grabs;
 };

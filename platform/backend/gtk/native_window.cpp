@@ -42,111 +42,111 @@ bool HasWindowManager(GtkWidget* widget)
 } // namespace
 
 NativeWindow::NativeWindow(HWND hwnd, const NativeWindowInfo& info, FocusTracker& focus, ViewKeys& keys)
-    : hwnd_(hwnd), focus_(focus), keys_(keys), rect_{0, 0, 0, 0}
+    : m_hwnd(hwnd), m_focus(focus), m_keys(keys), m_rect{0, 0, 0, 0}
 {
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    g_object_ref_sink(window_);
-    gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
-    gtk_window_set_title(GTK_WINDOW(window_), WideToUtf8(info.title).c_str());
-    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), !info.taskbarButton);
-    gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), !info.taskbarButton);
-    gtk_window_set_keep_above(GTK_WINDOW(window_), info.topmost);
-    gtk_window_set_accept_focus(GTK_WINDOW(window_), info.acceptsFocus);
-    gtk_window_set_focus_on_map(GTK_WINDOW(window_), info.acceptsFocus);
-    gtk_window_set_type_hint(GTK_WINDOW(window_),
+    m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_object_ref_sink(m_window);
+    gtk_window_set_decorated(GTK_WINDOW(m_window), FALSE);
+    gtk_window_set_title(GTK_WINDOW(m_window), WideToUtf8(info.title).c_str());
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m_window), !info.taskbarButton);
+    gtk_window_set_skip_pager_hint(GTK_WINDOW(m_window), !info.taskbarButton);
+    gtk_window_set_keep_above(GTK_WINDOW(m_window), info.topmost);
+    gtk_window_set_accept_focus(GTK_WINDOW(m_window), info.acceptsFocus);
+    gtk_window_set_focus_on_map(GTK_WINDOW(m_window), info.acceptsFocus);
+    gtk_window_set_type_hint(GTK_WINDOW(m_window),
                              !info.acceptsFocus && !info.taskbarButton ? GDK_WINDOW_TYPE_HINT_TOOLTIP
                              : info.owner                              ? GDK_WINDOW_TYPE_HINT_DIALOG
                                                                        : GDK_WINDOW_TYPE_HINT_NORMAL);
-    gtk_widget_set_app_paintable(window_, TRUE);
+    gtk_widget_set_app_paintable(m_window, TRUE);
 
-    overlay_ = gtk_overlay_new();
-    area_ = gtk_drawing_area_new();
-    gtk_container_add(GTK_CONTAINER(overlay_), area_);
-    gtk_container_add(GTK_CONTAINER(window_), overlay_);
-    gtk_widget_show(area_);
-    gtk_widget_show(overlay_);
+    m_overlay = gtk_overlay_new();
+    m_area = gtk_drawing_area_new();
+    gtk_container_add(GTK_CONTAINER(m_overlay), m_area);
+    gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
+    gtk_widget_show(m_area);
+    gtk_widget_show(m_overlay);
 
     const gint pointerEvents = GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                GDK_SCROLL_MASK | GDK_LEAVE_NOTIFY_MASK;
-    gtk_widget_add_events(area_, pointerEvents);
-    gtk_widget_add_events(window_, pointerEvents | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
+    gtk_widget_add_events(m_area, pointerEvents);
+    gtk_widget_add_events(m_window, pointerEvents | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
                                        GDK_STRUCTURE_MASK);
 
-    g_signal_connect(area_, "draw", G_CALLBACK(OnDraw), this);
+    g_signal_connect(m_area, "draw", G_CALLBACK(OnDraw), this);
     // Pointer events are taken at the window so that they also arrive while the window holds
     // a grab (SetCapture); the embedded views handle their own.
-    g_signal_connect(window_, "button-press-event", G_CALLBACK(OnButton), this);
-    g_signal_connect(window_, "button-release-event", G_CALLBACK(OnButton), this);
-    g_signal_connect(window_, "motion-notify-event", G_CALLBACK(OnMotion), this);
-    g_signal_connect(window_, "scroll-event", G_CALLBACK(OnScroll), this);
-    g_signal_connect(window_, "leave-notify-event", G_CALLBACK(OnLeave), this);
-    g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKey), this);
-    g_signal_connect(window_, "key-release-event", G_CALLBACK(OnKey), this);
-    g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
-    g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
-    g_signal_connect(window_, "focus-in-event", G_CALLBACK(OnFocus), this);
-    g_signal_connect(window_, "focus-out-event", G_CALLBACK(OnFocus), this);
-    g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
-    g_signal_connect(window_, "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
-    g_signal_connect(window_, "realize", G_CALLBACK(OnRealize), this);
+    g_signal_connect(m_window, "button-press-event", G_CALLBACK(OnButton), this);
+    g_signal_connect(m_window, "button-release-event", G_CALLBACK(OnButton), this);
+    g_signal_connect(m_window, "motion-notify-event", G_CALLBACK(OnMotion), this);
+    g_signal_connect(m_window, "scroll-event", G_CALLBACK(OnScroll), this);
+    g_signal_connect(m_window, "leave-notify-event", G_CALLBACK(OnLeave), this);
+    g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKey), this);
+    g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKey), this);
+    g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigure), this);
+    g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowState), this);
+    g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocus), this);
+    g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocus), this);
+    g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
+    g_signal_connect(m_window, "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
+    g_signal_connect(m_window, "realize", G_CALLBACK(OnRealize), this);
     // GTK sets the shapes of a window it maps anew; ours are applied again once it is mapped.
-    g_signal_connect_after(window_, "map-event", G_CALLBACK(OnMapped), this);
-    g_signal_connect(overlay_, "get-child-position", G_CALLBACK(OnChildPosition), this);
+    g_signal_connect_after(m_window, "map-event", G_CALLBACK(OnMapped), this);
+    g_signal_connect(m_overlay, "get-child-position", G_CALLBACK(OnChildPosition), this);
 
     SetRect(info.rect);
 }
 
 NativeWindow::~NativeWindow()
 {
-    if (settleTimer_)
-        g_source_remove(settleTimer_);
+    if (m_settleTimer)
+        g_source_remove(m_settleTimer);
     Ungrab();
-    for (auto& [view, place] : views_) {
-        gtk_container_remove(GTK_CONTAINER(overlay_), view);
+    for (auto& [view, place] : m_views) {
+        gtk_container_remove(GTK_CONTAINER(m_overlay), view);
         g_object_unref(view);
     }
-    views_.clear();
-    g_signal_handlers_disconnect_by_data(window_, this);
-    g_signal_handlers_disconnect_by_data(area_, this);
-    g_signal_handlers_disconnect_by_data(overlay_, this);
-    gtk_widget_destroy(window_);
-    g_object_unref(window_);
-    if (surface_)
-        cairo_surface_destroy(surface_);
-    if (layeredImage_)
-        cairo_surface_destroy(layeredImage_);
+    m_views.clear();
+    g_signal_handlers_disconnect_by_data(m_window, this);
+    g_signal_handlers_disconnect_by_data(m_area, this);
+    g_signal_handlers_disconnect_by_data(m_overlay, this);
+    gtk_widget_destroy(m_window);
+    g_object_unref(m_window);
+    if (m_surface)
+        cairo_surface_destroy(m_surface);
+    if (m_layeredImage)
+        cairo_surface_destroy(m_layeredImage);
 }
 
 void NativeWindow::SetRect(const RECT& rect)
 {
-    if (SameRect(rect, rect_))
+    if (SameRect(rect, m_rect))
         return;
-    rect_ = rect;
+    m_rect = rect;
     int width = std::max<LONG>(1, rect.right - rect.left);
     int height = std::max<LONG>(1, rect.bottom - rect.top);
-    if (gtk_widget_get_realized(window_)) {
+    if (gtk_widget_get_realized(m_window)) {
         // X answers each move with a configure event; those of our own moves are not news.
-        pendingRects_.push_back(rect);
-        if (pendingRects_.size() > 32)
-            pendingRects_.erase(pendingRects_.begin());
+        m_pendingRects.push_back(rect);
+        if (m_pendingRects.size() > 32)
+            m_pendingRects.erase(m_pendingRects.begin());
     }
-    gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
-    gtk_window_move(GTK_WINDOW(window_), rect.left, rect.top);
-    gtk_window_resize(GTK_WINDOW(window_), width, height);
+    gtk_window_set_default_size(GTK_WINDOW(m_window), width, height);
+    gtk_window_move(GTK_WINDOW(m_window), rect.left, rect.top);
+    gtk_window_resize(GTK_WINDOW(m_window), width, height);
     UpdateFullscreen();
 }
 
 bool NativeWindow::CoversItsMonitor() const
 {
-    GdkDisplay* display = gtk_widget_get_display(window_);
-    GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, (rect_.left + rect_.right) / 2,
-                                                           (rect_.top + rect_.bottom) / 2);
+    GdkDisplay* display = gtk_widget_get_display(m_window);
+    GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, (m_rect.left + m_rect.right) / 2,
+                                                           (m_rect.top + m_rect.bottom) / 2);
     if (!monitor)
         return false;
     GdkRectangle area;
     gdk_monitor_get_geometry(monitor, &area);
-    return rect_.left <= area.x && rect_.top <= area.y && rect_.right >= area.x + area.width &&
-           rect_.bottom >= area.y + area.height;
+    return m_rect.left <= area.x && m_rect.top <= area.y && m_rect.right >= area.x + area.width &&
+           m_rect.bottom >= area.y + area.height;
 }
 
 void NativeWindow::UpdateFullscreen()
@@ -154,50 +154,50 @@ void NativeWindow::UpdateFullscreen()
     // A window that covers the whole monitor is full screen to the desktop (the EWMH state),
     // so that the window manager keeps it above the panels; any other size is an ordinary
     // window at the place we gave it.
-    bool wanted = (state_ == NativeWindowState::Normal || state_ == NativeWindowState::Maximized) &&
+    bool wanted = (m_state == NativeWindowState::Normal || m_state == NativeWindowState::Maximized) &&
                   CoversItsMonitor();
-    if (wanted == fullscreen_)
+    if (wanted == m_fullscreen)
         return;
-    fullscreen_ = wanted;
+    m_fullscreen = wanted;
     if (wanted) {
-        gtk_window_fullscreen(GTK_WINDOW(window_));
+        gtk_window_fullscreen(GTK_WINDOW(m_window));
     } else {
-        gtk_window_unfullscreen(GTK_WINDOW(window_));
+        gtk_window_unfullscreen(GTK_WINDOW(m_window));
         // The manager puts the window back where it was before; ours is the place it has now.
-        gtk_window_move(GTK_WINDOW(window_), rect_.left, rect_.top);
-        gtk_window_resize(GTK_WINDOW(window_), std::max<LONG>(1, rect_.right - rect_.left),
-                          std::max<LONG>(1, rect_.bottom - rect_.top));
+        gtk_window_move(GTK_WINDOW(m_window), m_rect.left, m_rect.top);
+        gtk_window_resize(GTK_WINDOW(m_window), std::max<LONG>(1, m_rect.right - m_rect.left),
+                          std::max<LONG>(1, m_rect.bottom - m_rect.top));
     }
 }
 
 void NativeWindow::SetState(NativeWindowState state)
 {
-    NativeWindowState old = state_;
-    state_ = state;
-    GtkWindow* window = GTK_WINDOW(window_);
+    NativeWindowState old = m_state;
+    m_state = state;
+    GtkWindow* window = GTK_WINDOW(m_window);
     switch (state) {
     case NativeWindowState::Hidden:
-        gtk_widget_hide(window_);
+        gtk_widget_hide(m_window);
         break;
     case NativeWindowState::Normal:
     case NativeWindowState::Maximized:
         // Maximised is our own geometry too: the window manager's maximised state would make
         // its geometry win over the window's own placement (a frame that sizes itself above the
         // taskbar). So the manager only ever sees an ordinary window at the place we chose.
-        if (wmMaximized_)
+        if (m_wmMaximized)
             gtk_window_unmaximize(window);
         if (old == NativeWindowState::Minimized)
             gtk_window_deiconify(window);
-        gtk_widget_show(window_);
+        gtk_widget_show(m_window);
         // A window shown again goes back where the window manager says it is.
-        gtk_window_move(window, rect_.left, rect_.top);
+        gtk_window_move(window, m_rect.left, m_rect.top);
         break;
     case NativeWindowState::Minimized:
-        if (HasWindowManager(window_)) {
-            gtk_widget_show(window_);
+        if (HasWindowManager(m_window)) {
+            gtk_widget_show(m_window);
             gtk_window_iconify(window);
         } else {
-            gtk_widget_hide(window_);
+            gtk_widget_hide(m_window);
         }
         break;
     }
@@ -206,7 +206,7 @@ void NativeWindow::SetState(NativeWindowState state)
 
 void NativeWindow::SetTitle(const std::wstring& title)
 {
-    gtk_window_set_title(GTK_WINDOW(window_), WideToUtf8(title).c_str());
+    gtk_window_set_title(GTK_WINDOW(m_window), WideToUtf8(title).c_str());
 }
 
 void NativeWindow::SetIcon(cairo_surface_t* icon)
@@ -215,19 +215,19 @@ void NativeWindow::SetIcon(cairo_surface_t* icon)
     GdkPixbuf* pixbuf = icon ? gdk_pixbuf_get_from_surface(icon, 0, 0, cairo_image_surface_get_width(icon),
                                                            cairo_image_surface_get_height(icon))
                              : nullptr;
-    gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
+    gtk_window_set_icon(GTK_WINDOW(m_window), pixbuf);
     if (pixbuf)
         g_object_unref(pixbuf);
 }
 
 void NativeWindow::SetOwner(NativeWindow* owner)
 {
-    gtk_window_set_transient_for(GTK_WINDOW(window_), owner ? owner->Window() : nullptr);
+    gtk_window_set_transient_for(GTK_WINDOW(m_window), owner ? owner->Window() : nullptr);
 }
 
 void NativeWindow::SetTopmost(bool topmost)
 {
-    gtk_window_set_keep_above(GTK_WINDOW(window_), topmost);
+    gtk_window_set_keep_above(GTK_WINDOW(m_window), topmost);
 }
 
 void NativeWindow::Raise()
@@ -238,34 +238,34 @@ void NativeWindow::Raise()
 
 void NativeWindow::Activate()
 {
-    if (!gtk_widget_get_visible(window_))
+    if (!gtk_widget_get_visible(m_window))
         return;
     GdkWindow* surface = Surface();
     guint32 time = surface && GDK_IS_X11_WINDOW(surface) ? gdk_x11_get_server_time(surface) : GDK_CURRENT_TIME;
-    focus_.Requested(hwnd_);
-    gtk_window_present_with_time(GTK_WINDOW(window_), time);
+    m_focus.Requested(m_hwnd);
+    gtk_window_present_with_time(GTK_WINDOW(m_window), time);
 }
 
 void NativeWindow::Present(cairo_surface_t* surface, const RECT& dirty)
 {
-    if (surface != surface_) {
+    if (surface != m_surface) {
         cairo_surface_reference(surface);
-        if (surface_)
-            cairo_surface_destroy(surface_);
-        surface_ = surface;
+        if (m_surface)
+            cairo_surface_destroy(m_surface);
+        m_surface = surface;
     }
     UpdateLayeredImage();
     UpdateShape();
-    gtk_widget_queue_draw_area(area_, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+    gtk_widget_queue_draw_area(m_area, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
 }
 
 void NativeWindow::SetLayering(const NativeLayering& layering)
 {
-    layering_ = layering;
+    m_layering = layering;
     ChooseVisual();
     UpdateLayeredImage();
     UpdateShape();
-    gtk_widget_queue_draw(area_);
+    gtk_widget_queue_draw(m_area);
 }
 
 void NativeWindow::SetCursor(NativeCursor cursor)
@@ -285,45 +285,45 @@ bool NativeWindow::Grab()
     if (!surface || !gdk_window_is_viewable(surface))
         return false;
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(surface));
-    grabbed_ = gdk_seat_grab(seat, surface, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr,
+    m_grabbed = gdk_seat_grab(seat, surface, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr,
                              nullptr) == GDK_GRAB_SUCCESS;
-    return grabbed_;
+    return m_grabbed;
 }
 
 void NativeWindow::Ungrab()
 {
-    if (!grabbed_)
+    if (!m_grabbed)
         return;
-    grabbed_ = false;
-    gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(window_)));
+    m_grabbed = false;
+    gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(m_window)));
 }
 
 void NativeWindow::AddView(GtkWidget* view, HWND child)
 {
-    if (views_.count(view))
+    if (m_views.count(view))
         return;
     g_object_ref(view);
-    views_[view] = ViewPlace{};
-    views_[view].child = child;
+    m_views[view] = ViewPlace{};
+    m_views[view].child = child;
     gtk_widget_hide(view);
-    gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), view);
+    gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), view);
 }
 
 void NativeWindow::RemoveView(GtkWidget* view)
 {
-    auto it = views_.find(view);
-    if (it == views_.end())
+    auto it = m_views.find(view);
+    if (it == m_views.end())
         return;
-    gtk_container_remove(GTK_CONTAINER(overlay_), view);
+    gtk_container_remove(GTK_CONTAINER(m_overlay), view);
     g_object_unref(view);
-    views_.erase(it);
+    m_views.erase(it);
     UpdateShape();
 }
 
 void NativeWindow::PlaceView(GtkWidget* view, const RECT& rect, bool visible)
 {
-    auto it = views_.find(view);
-    if (it == views_.end())
+    auto it = m_views.find(view);
+    if (it == m_views.end())
         return;
     bool empty = rect.right <= rect.left || rect.bottom <= rect.top;
     it->second.rect = GdkRectangle{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
@@ -332,16 +332,16 @@ void NativeWindow::PlaceView(GtkWidget* view, const RECT& rect, bool visible)
         gtk_widget_show(view);
     else
         gtk_widget_hide(view);
-    gtk_widget_queue_resize(overlay_);
+    gtk_widget_queue_resize(m_overlay);
     UpdateShape();
 }
 
 HWND NativeWindow::FocusedViewWindow() const
 {
-    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_));
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(m_window));
     if (!focus)
         return nullptr;
-    for (const auto& [view, place] : views_)
+    for (const auto& [view, place] : m_views)
         if (focus == view || gtk_widget_is_ancestor(focus, view))
             return place.child;
     return nullptr;
@@ -350,46 +350,46 @@ HWND NativeWindow::FocusedViewWindow() const
 void NativeWindow::UnfocusViews()
 {
     if (FocusedViewWindow())
-        gtk_window_set_focus(GTK_WINDOW(window_), nullptr);
+        gtk_window_set_focus(GTK_WINDOW(m_window), nullptr);
 }
 
 bool NativeWindow::UsesAlphaVisual() const
 {
-    return layering_.mode != NativeLayering::Mode::Opaque && gdk_screen_is_composited(gtk_widget_get_screen(window_));
+    return m_layering.mode != NativeLayering::Mode::Opaque && gdk_screen_is_composited(gtk_widget_get_screen(m_window));
 }
 
 void NativeWindow::ChooseVisual()
 {
-    GdkScreen* screen = gtk_widget_get_screen(window_);
+    GdkScreen* screen = gtk_widget_get_screen(m_window);
     GdkVisual* wanted = UsesAlphaVisual() ? gdk_screen_get_rgba_visual(screen) : nullptr;
     if (!wanted)
         wanted = gdk_screen_get_system_visual(screen);
-    if (gtk_widget_get_visual(window_) == wanted)
+    if (gtk_widget_get_visual(m_window) == wanted)
         return;
-    bool visible = gtk_widget_get_visible(window_);
-    if (gtk_widget_get_realized(window_)) {
-        gtk_widget_hide(window_);
-        gtk_widget_unrealize(window_);
+    bool visible = gtk_widget_get_visible(m_window);
+    if (gtk_widget_get_realized(m_window)) {
+        gtk_widget_hide(m_window);
+        gtk_widget_unrealize(m_window);
     }
-    gtk_widget_set_visual(window_, wanted);
+    gtk_widget_set_visual(m_window, wanted);
     // The new X window is placed like a first one: at our place, not where the manager likes;
     // what X reports of it before that place is reached is not news.
-    pendingRects_.clear();
-    gtk_window_move(GTK_WINDOW(window_), rect_.left, rect_.top);
+    m_pendingRects.clear();
+    gtk_window_move(GTK_WINDOW(m_window), m_rect.left, m_rect.top);
     if (visible) {
-        gtk_widget_show(window_);
-        pendingRects_.push_back(rect_);
+        gtk_widget_show(m_window);
+        m_pendingRects.push_back(m_rect);
     }
 }
 
 void NativeWindow::UpdateLayeredImage()
 {
-    if (layeredImage_) {
-        cairo_surface_destroy(layeredImage_);
-        layeredImage_ = nullptr;
+    if (m_layeredImage) {
+        cairo_surface_destroy(m_layeredImage);
+        m_layeredImage = nullptr;
     }
-    if (surface_ && UsesAlphaVisual())
-        layeredImage_ = CreateLayeredImage(surface_, layering_);
+    if (m_surface && UsesAlphaVisual())
+        m_layeredImage = CreateLayeredImage(m_surface, m_layering);
 }
 
 void NativeWindow::UpdateShape()
@@ -397,14 +397,14 @@ void NativeWindow::UpdateShape()
     GdkWindow* surface = Surface();
     if (!surface)
         return;
-    cairo_region_t* region = surface_ ? CreateLayeredRegion(surface_, layering_) : nullptr;
+    cairo_region_t* region = m_surface ? CreateLayeredRegion(m_surface, m_layering) : nullptr;
     if (!region) {
         gdk_window_shape_combine_region(surface, nullptr, 0, 0);
         gdk_window_input_shape_combine_region(surface, nullptr, 0, 0);
         return;
     }
     // Embedded views are native children: the picture's holes never hide them.
-    for (const auto& [view, place] : views_) {
+    for (const auto& [view, place] : m_views) {
         if (place.visible)
             cairo_region_union_rectangle(region, &place.rect);
     }
@@ -419,7 +419,7 @@ void NativeWindow::UpdateShape()
 gboolean NativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self)
 {
     auto* w = static_cast<NativeWindow*>(self);
-    cairo_surface_t* picture = w->layeredImage_ ? w->layeredImage_ : w->surface_;
+    cairo_surface_t* picture = w->m_layeredImage ? w->m_layeredImage : w->m_surface;
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     if (picture)
         cairo_set_source_surface(cr, picture, 0, 0);
@@ -443,8 +443,8 @@ gboolean NativeWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer self
     }
     auto* w = static_cast<NativeWindow*>(self);
     POINT screen{static_cast<LONG>(event->x_root), static_cast<LONG>(event->y_root)};
-    POINT local{screen.x - w->rect_.left, screen.y - w->rect_.top};
-    BackendMouseButton(w->hwnd_, local, screen, button, event->type == GDK_BUTTON_PRESS, ModifiersOf(event->state),
+    POINT local{screen.x - w->m_rect.left, screen.y - w->m_rect.top};
+    BackendMouseButton(w->m_hwnd, local, screen, button, event->type == GDK_BUTTON_PRESS, ModifiersOf(event->state),
                        GetTickCount());
     return TRUE;
 }
@@ -453,8 +453,8 @@ gboolean NativeWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self
 {
     auto* w = static_cast<NativeWindow*>(self);
     POINT screen{static_cast<LONG>(event->x_root), static_cast<LONG>(event->y_root)};
-    POINT local{screen.x - w->rect_.left, screen.y - w->rect_.top};
-    BackendMouseMove(w->hwnd_, local, screen, ModifiersOf(event->state), GetTickCount());
+    POINT local{screen.x - w->m_rect.left, screen.y - w->m_rect.top};
+    BackendMouseMove(w->m_hwnd, local, screen, ModifiersOf(event->state), GetTickCount());
     return TRUE;
 }
 
@@ -471,8 +471,8 @@ gboolean NativeWindow::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self
         return FALSE;
     auto* w = static_cast<NativeWindow*>(self);
     POINT screen{static_cast<LONG>(event->x_root), static_cast<LONG>(event->y_root)};
-    POINT local{screen.x - w->rect_.left, screen.y - w->rect_.top};
-    BackendMouseWheel(w->hwnd_, local, screen, delta, ModifiersOf(event->state), GetTickCount());
+    POINT local{screen.x - w->m_rect.left, screen.y - w->m_rect.top};
+    BackendMouseWheel(w->m_hwnd, local, screen, delta, ModifiersOf(event->state), GetTickCount());
     return TRUE;
 }
 
@@ -481,7 +481,7 @@ gboolean NativeWindow::OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer sel
     // Moving onto an embedded view is not leaving the window.
     if (event->detail == GDK_NOTIFY_INFERIOR)
         return FALSE;
-    BackendMouseLeave(static_cast<NativeWindow*>(self)->hwnd_, GetTickCount());
+    BackendMouseLeave(static_cast<NativeWindow*>(self)->m_hwnd, GetTickCount());
     return FALSE;
 }
 
@@ -495,8 +495,8 @@ gboolean NativeWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer self)
         // A page's unhandled key coming back, or a key our own forwarding made up (it was
         // decided on already): neither is news. The view still has to see it come back (it
         // waits for its own key to pass by once), but nothing else may act on it.
-        if (w->keys_.IsReturned(event) || (event->send_event && event->time == GDK_CURRENT_TIME)) {
-            if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w->window_)))
+        if (w->m_keys.IsReturned(event) || (event->send_event && event->time == GDK_CURRENT_TIME)) {
+            if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w->m_window)))
                 gtk_widget_event(focus, reinterpret_cast<GdkEvent*>(event));
             return TRUE;
         }
@@ -509,8 +509,8 @@ gboolean NativeWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer self)
     // Control with a letter types the control character, as it does on Windows.
     if ((modifiers & MK_CONTROL) && virtualKey >= 'A' && virtualKey <= 'Z')
         character = static_cast<wchar_t>(virtualKey - 'A' + 1);
-    LPARAM nativeKey = viewWindow ? w->keys_.Hold(event) : 0;
-    BackendKey(w->hwnd_, virtualKey, event->type == GDK_KEY_PRESS, character, modifiers, GetTickCount(), viewWindow,
+    LPARAM nativeKey = viewWindow ? w->m_keys.Hold(event) : 0;
+    BackendKey(w->m_hwnd, virtualKey, event->type == GDK_KEY_PRESS, character, modifiers, GetTickCount(), viewWindow,
                nativeKey);
     return TRUE;
 }
@@ -519,25 +519,25 @@ gboolean NativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointe
 {
     auto* w = static_cast<NativeWindow*>(self);
     RECT rect{event->x, event->y, event->x + event->width, event->y + event->height};
-    w->lastConfigured_ = rect;
-    auto mine = std::find_if(w->pendingRects_.begin(), w->pendingRects_.end(),
+    w->m_lastConfigured = rect;
+    auto mine = std::find_if(w->m_pendingRects.begin(), w->m_pendingRects.end(),
                              [&](const RECT& r) { return SameRect(r, rect); });
-    if (mine != w->pendingRects_.end()) {
-        w->pendingRects_.erase(w->pendingRects_.begin(), mine + 1);
+    if (mine != w->m_pendingRects.end()) {
+        w->m_pendingRects.erase(w->m_pendingRects.begin(), mine + 1);
         return FALSE;
     }
-    if (!w->pendingRects_.empty()) {
+    if (!w->m_pendingRects.empty()) {
         // GTK carries out one of our moves in steps (position, then size); what X reports
         // in between is not news. Judge once things have settled.
-        if (w->settleTimer_)
-            g_source_remove(w->settleTimer_);
-        w->settleTimer_ = g_timeout_add(200, &NativeWindow::OnSettled, w);
+        if (w->m_settleTimer)
+            g_source_remove(w->m_settleTimer);
+        w->m_settleTimer = g_timeout_add(200, &NativeWindow::OnSettled, w);
         return FALSE;
     }
-    if (!SameRect(rect, w->rect_)) {
+    if (!SameRect(rect, w->m_rect)) {
         // Moved or sized by someone else: the desktop's window manager, or a tool such as xdotool.
-        w->rect_ = rect;
-        BackendWindowRectChanged(w->hwnd_, rect);
+        w->m_rect = rect;
+        BackendWindowRectChanged(w->m_hwnd, rect);
     }
     return FALSE;
 }
@@ -545,12 +545,12 @@ gboolean NativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointe
 gboolean NativeWindow::OnSettled(gpointer self)
 {
     auto* w = static_cast<NativeWindow*>(self);
-    w->settleTimer_ = 0;
-    w->pendingRects_.clear();
-    if (!SameRect(w->lastConfigured_, w->rect_)) {
+    w->m_settleTimer = 0;
+    w->m_pendingRects.clear();
+    if (!SameRect(w->m_lastConfigured, w->m_rect)) {
         // The desktop placed the window otherwise than we asked (a window manager's rules).
-        w->rect_ = w->lastConfigured_;
-        BackendWindowRectChanged(w->hwnd_, w->rect_);
+        w->m_rect = w->m_lastConfigured;
+        BackendWindowRectChanged(w->m_hwnd, w->m_rect);
     }
     return G_SOURCE_REMOVE;
 }
@@ -560,20 +560,20 @@ gboolean NativeWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpo
     auto* w = static_cast<NativeWindow*>(self);
     const GdkWindowState now = event->new_window_state;
     const GdkWindowState changed = event->changed_mask;
-    w->wmMaximized_ = (now & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    w->m_wmMaximized = (now & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     // Only what the desktop did on its own is news; our own requests come back here too.
     if ((changed & GDK_WINDOW_STATE_ICONIFIED) && (now & GDK_WINDOW_STATE_ICONIFIED) &&
-        w->state_ != NativeWindowState::Minimized) {
-        BackendSysCommandRequest(w->hwnd_, SC_MINIMIZE);
+        w->m_state != NativeWindowState::Minimized) {
+        BackendSysCommandRequest(w->m_hwnd, SC_MINIMIZE);
     } else if ((changed & GDK_WINDOW_STATE_ICONIFIED) && !(now & GDK_WINDOW_STATE_ICONIFIED) &&
-               w->state_ == NativeWindowState::Minimized) {
-        BackendSysCommandRequest(w->hwnd_, SC_RESTORE);
+               w->m_state == NativeWindowState::Minimized) {
+        BackendSysCommandRequest(w->m_hwnd, SC_RESTORE);
     } else if ((changed & GDK_WINDOW_STATE_MAXIMIZED) && (now & GDK_WINDOW_STATE_MAXIMIZED)) {
         // The desktop maximised the window (a key of the window manager): the window decides,
         // with its own geometry, and the manager's state is taken back.
-        if (w->state_ == NativeWindowState::Normal)
-            BackendSysCommandRequest(w->hwnd_, SC_MAXIMIZE);
-        gtk_window_unmaximize(GTK_WINDOW(w->window_));
+        if (w->m_state == NativeWindowState::Normal)
+            BackendSysCommandRequest(w->m_hwnd, SC_MAXIMIZE);
+        gtk_window_unmaximize(GTK_WINDOW(w->m_window));
     }
     return FALSE;
 }
@@ -581,24 +581,24 @@ gboolean NativeWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpo
 gboolean NativeWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self)
 {
     auto* w = static_cast<NativeWindow*>(self);
-    if (w->focus_.IsNews(w->hwnd_, event->in != 0))
-        BackendActivated(w->hwnd_, event->in != 0);
+    if (w->m_focus.IsNews(w->m_hwnd, event->in != 0))
+        BackendActivated(w->m_hwnd, event->in != 0);
     return FALSE;
 }
 
 gboolean NativeWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self)
 {
     // The window manager decides (WM_CLOSE, SC_CLOSE); GTK must not destroy anything.
-    BackendCloseRequest(static_cast<NativeWindow*>(self)->hwnd_);
+    BackendCloseRequest(static_cast<NativeWindow*>(self)->m_hwnd);
     return TRUE;
 }
 
 gboolean NativeWindow::OnGrabBroken(GtkWidget*, GdkEvent*, gpointer self)
 {
     auto* w = static_cast<NativeWindow*>(self);
-    if (w->grabbed_) {
-        w->grabbed_ = false;
-        BackendCaptureLost(w->hwnd_);
+    if (w->m_grabbed) {
+        w->m_grabbed = false;
+        BackendCaptureLost(w->m_hwnd);
     }
     return FALSE;
 }
@@ -606,8 +606,8 @@ gboolean NativeWindow::OnGrabBroken(GtkWidget*, GdkEvent*, gpointer self)
 gboolean NativeWindow::OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self)
 {
     auto* w = static_cast<NativeWindow*>(self);
-    auto it = w->views_.find(child);
-    if (it == w->views_.end())
+    auto it = w->m_views.find(child);
+    if (it == w->m_views.end())
         return FALSE;
     *allocation = it->second.rect;
     return TRUE;

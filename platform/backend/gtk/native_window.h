@@ -43,9 +43,9 @@ public:
     // The keyboard focus left the views for a window of ours: no view keeps the native focus.
     void UnfocusViews();
 
-    GtkWindow* Window() const { return GTK_WINDOW(window_); }
+    GtkWindow* Window() const { return GTK_WINDOW(m_window); }
     // The realized X window, or null before the window was first shown.
-    GdkWindow* Surface() const { return gtk_widget_get_window(window_); }
+    GdkWindow* Surface() const { return gtk_widget_get_window(m_window); }
 
 private:
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
@@ -75,27 +75,27 @@ private:
     // The child window whose view holds the native focus, or null.
     HWND FocusedViewWindow() const;
 
-    HWND hwnd_;
-    FocusTracker& focus_;
-    ViewKeys& keys_;
-    GtkWidget* window_;
-    GtkWidget* overlay_;
-    GtkWidget* area_;
-    RECT rect_;
-    NativeWindowState state_ = NativeWindowState::Hidden;
-    NativeLayering layering_;
-    cairo_surface_t* surface_ = nullptr;      // the window manager's backing surface (referenced)
-    cairo_surface_t* layeredImage_ = nullptr; // keyed/faded copy for a compositing screen
-    std::vector<RECT> pendingRects_;          // our own moves whose configure events are due
-    RECT lastConfigured_{0, 0, 0, 0};         // where X last said the window is
-    guint settleTimer_ = 0;
+    HWND m_hwnd;
+    FocusTracker& m_focus;
+    ViewKeys& m_keys;
+    GtkWidget* m_window;
+    GtkWidget* m_overlay;
+    GtkWidget* m_area;
+    RECT m_rect;
+    NativeWindowState m_state = NativeWindowState::Hidden;
+    NativeLayering m_layering;
+    cairo_surface_t* m_surface = nullptr;      // the window manager's backing surface (referenced)
+    cairo_surface_t* m_layeredImage = nullptr; // keyed/faded copy for a compositing screen
+    std::vector<RECT> m_pendingRects;          // our own moves whose configure events are due
+    RECT m_lastConfigured{0, 0, 0, 0};         // where X last said the window is
+    guint m_settleTimer = 0;
     struct ViewPlace {
         HWND child = nullptr;
         GdkRectangle rect{0, 0, 0, 0};
         bool visible = false;
     };
-    std::map<GtkWidget*, ViewPlace> views_;
-    bool grabbed_ = false;
-    bool fullscreen_ = false;   // we asked the desktop for the full-screen state
-    bool wmMaximized_ = false;  // the window manager reports the window maximised
+    std::map<GtkWidget*, ViewPlace> m_views;
+    bool m_grabbed = false;
+    bool m_fullscreen = false;   // we asked the desktop for the full-screen state
+    bool m_wmMaximized = false;  // the window manager reports the window maximised
 };
