@@ -255,15 +255,19 @@ class Bench:
         argv = [self.tool("bench_screen_probe")] + condition + ["--timeout", str(timeout_ms)]
         if trigger:
             argv.append("--trigger")
-        p = subprocess.Popen(argv + ["--"] + command, stdout=subprocess.PIPE, text=True, env=self.env)
-        pid, result = None, ["failed"]
-        for line in p.stdout:
-            words = line.split()
-            if words[0] == "pid":
-                pid = int(words[1])
-            else:
-                result = words
-        p.wait()
+        for _ in range(20):
+            p = subprocess.Popen(argv + ["--"] + command, stdout=subprocess.PIPE, text=True, env=self.env)
+            pid, result = None, ["failed"]
+            for line in p.stdout:
+                words = line.split()
+                if words[0] == "pid":
+                    pid = int(words[1])
+                else:
+                    result = words
+            p.wait()
+            if pid is not None or p.returncode != 1:
+                return pid, result
+            time.sleep(0.5)  # the colour is still on the screen: the last window is going
         return pid, result
 
     def client_command(self):
