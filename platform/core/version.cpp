@@ -88,7 +88,8 @@ bool ParseNode(const std::uint8_t* at, size_t available, Node& node)
     node.length = ReadU32(at);
     node.valueLength = ReadU32(at + 4);
     node.type = ReadU32(at + 8);
-    if (node.length < kNodeHeaderSize + 4 || node.length > available)
+    // Values are binary (0) or text (1); any other type marks a damaged node.
+    if (node.length < kNodeHeaderSize + 4 || node.length > available || node.type > 1)
         return false;
     size_t pos = kNodeHeaderSize;
     node.key = reinterpret_cast<const wchar_t*>(at + pos);
@@ -195,6 +196,16 @@ BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, UINT* lengt
                 *length = 0;
             return FALSE;
         }
+    }
+    // The string tables hold texts, which callers read up to their terminator: a binary value
+    // there is no string.
+    const size_t first = std::min(rest.find_first_not_of(L'\\'), rest.size());
+    const std::wstring table = rest.substr(first, rest.find(L'\\', first) - first);
+    if (node.type != 1 && KeyEquals(L"StringFileInfo", table)) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        if (length)
+            *length = 0;
+        return FALSE;
     }
     *buffer = const_cast<std::uint8_t*>(node.value);
     if (length)

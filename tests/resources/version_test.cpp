@@ -145,3 +145,22 @@ TEST_F(VersionFiles, FilesWithoutVersionInformation)
         EXPECT_EQ(GetLastError(), row.error) << WideToUtf8(row.path);
     }
 }
+
+TEST_F(VersionFiles, DamagedNodesAreNotHandedOut)
+{
+    // The English FileVersion text marked binary, the Chinese one with an unknown value type.
+    std::vector<char> bytes = ReadAll(Utf8ToWide(VERSION_PROBE_PATH));
+    const std::wstring key = L"FileVersion";
+    const char* keyBytes = reinterpret_cast<const char*>(key.c_str());
+    const size_t keySize = key.size() * sizeof(wchar_t);
+    auto first = std::search(bytes.begin(), bytes.end(), keyBytes, keyBytes + keySize);
+    ASSERT_NE(first, bytes.end());
+    auto second = std::search(first + 1, bytes.end(), keyBytes, keyBytes + keySize);
+    ASSERT_NE(second, bytes.end());
+    const std::uint32_t binary = 0, unknown = 7;
+    std::memcpy(&*(first - 4), &binary, 4);
+    std::memcpy(&*(second - 4), &unknown, 4);
+    const std::wstring path = Write("typed.exe", bytes);
+    EXPECT_EQ(FileVersions(path), L"");
+    EXPECT_EQ(FileVersions(Utf8ToWide(VERSION_PROBE_PATH)), L"2.5.0.1-en2.5.0.1-zh");
+}
