@@ -62,7 +62,8 @@ bool ResourceBlob::Attach(const std::uint8_t* data, size_t size)
     BlobHeader header;
     std::memcpy(&header, data, sizeof header);
     if (header.magic != morvane_rsrc::kMagic || header.version != morvane_rsrc::kFormatVersion ||
-        header.totalSize > size || header.count > (header.totalSize - sizeof(BlobHeader)) / sizeof(BlobEntry))
+        header.totalSize > size || header.totalSize < sizeof(BlobHeader) ||
+        header.count > (header.totalSize - sizeof(BlobHeader)) / sizeof(BlobEntry))
         return false;
     m_data = data;
     m_size = header.totalSize;

@@ -4,12 +4,14 @@
 #include "platform/core/errors.h"
 #include "platform/core/process.h"
 #include "platform/core/resource.h"
+#include "platform/core/resource_blob.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -223,5 +225,32 @@ TEST(OtherPrograms, SeeOnlyTheirOwnResources)
         ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
         EXPECT_EQ(pclose(out), 0);
         EXPECT_STREQ(line, row.report) << row.program;
+    }
+}
+
+TEST(ResourceBlobTest, DamagedHeadersAttachNothing)
+{
+    const auto header = [](std::uint32_t count, std::uint32_t totalSize) {
+        std::vector<std::uint32_t> words(16, 0);  // room for one directory entry
+        words[0] = morvane_rsrc::kMagic;
+        words[1] = morvane_rsrc::kFormatVersion;
+        words[2] = count;
+        words[3] = totalSize;
+        return words;
+    };
+    const struct {
+        std::vector<std::uint32_t> words;
+        bool attaches;
+    } table[] = {
+        {header(1, 0), false},                  // a total size below the header's own
+        {header(1, 16 + 24 - 1), false},        // the directory runs past the total size
+        {header(1, 64), true},                  // one empty record at offset 0
+        {header(0, 16), true},
+    };
+    for (const auto& row : table) {
+        ResourceBlob blob;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(row.words.data());
+        EXPECT_EQ(blob.Attach(bytes, row.words.size() * 4), row.attaches) << row.words[2] << " " << row.words[3];
+        EXPECT_EQ(blob.Empty(), !row.attaches || row.words[2] == 0);
     }
 }
