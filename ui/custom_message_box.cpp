@@ -26,7 +26,12 @@ CCustomMessageBox::CCustomMessageBox()
 {
 }
 
-CCustomMessageBox::~CCustomMessageBox() = default;
+// The background was loaded for this box alone: it goes with the box, so showing many questions
+// does not keep one picture per question.
+CCustomMessageBox::~CCustomMessageBox()
+{
+    delete m_pBackground;
+}
 
 void CCustomMessageBox::SetTexts(const CString& strTitle, const CString& strText)
 {
@@ -62,6 +67,7 @@ BOOL CCustomMessageBox::OnInitDialog()
     m_btnCancel.MoveWindow(137, h - 45, 82, 34);
     m_btnCancel.SetImages(312, 311, 311);
 
+    delete m_pBackground;  // a second modal run of the same box loads it afresh
     m_pBackground = LoadPngImage(kBackgroundPng);
 
     // Not placed here: the modal run centres the box over its owner.

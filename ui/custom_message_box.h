@@ -29,7 +29,7 @@ protected:
     CTouchButton m_btnOk;
     CTouchButton m_btnCancel;
     CTouchButton m_btnBoxClose;
-    Gdiplus::Image* m_pBackground = nullptr;  // shared skin image, never freed by the box
+    Gdiplus::Image* m_pBackground = nullptr;  // loaded by OnInitDialog, freed with the box
     CString m_strTitle;
     CString m_strText;
 };

@@ -7,6 +7,26 @@
 
 #include <new>
 
+namespace {
+
+// An image with the stream and the memory block it was read from, which stay valid for the
+// image's whole life and are released with it.
+class StreamImage : public Gdiplus::Image {
+public:
+    StreamImage(IStream* stream, HGLOBAL block) : Gdiplus::Image(stream), m_stream(stream), m_block(block) {}
+    ~StreamImage() override
+    {
+        m_stream->Release();
+        ::GlobalFree(m_block);
+    }
+
+private:
+    IStream* m_stream;
+    HGLOBAL m_block;
+};
+
+}  // namespace
+
 Gdiplus::Image* LoadPngImage(UINT id)
 {
     HINSTANCE module = AfxGetResourceHandle();
@@ -36,12 +56,12 @@ Gdiplus::Image* LoadPngImage(UINT id)
     file.SeekToBegin();
     file.Read(copy, static_cast<UINT>(length));
 
-    auto* image = new (std::nothrow) Gdiplus::Image(stream);
+    auto* image = new (std::nothrow) StreamImage(stream, block);
     if (!image) {
         stream->Release();
         ::GlobalFree(block);
         return nullptr;
     }
-    // The stream and the block stay for the image's life, whatever its status.
+    // The stream and the block stay for the image's life, whatever its status, and go with it.
     return image;
 }

@@ -63,7 +63,7 @@ TEST_F(RegistryTest, KeysAndValuesSurviveReopening)
     ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
 
-    create(HKEY_CURRENT_USER, L"software\\ZELQO\\Morvane\\settings", &disposition);
+    RegCloseKey(create(HKEY_CURRENT_USER, L"software\\ZELQO\\Morvane\\settings", &disposition));
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
     HKEY intermediate = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Zelqo", 0, KEY_READ, &intermediate), ERROR_SUCCESS);

@@ -146,7 +146,8 @@ TEST_F(StorageTest, NoTemporaryStorageOutlivesItsProcess)
 
     // Ended by exit() with the storage never released, as a dialog that quits the program does.
     const int exited = InChild([] {
-        if (CreateTemporary())
+        static IStorage* const kept = CreateTemporary();  // still referenced when the process ends
+        if (kept)
             std::exit(0);
         _exit(1);
     });
