@@ -12,8 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <set>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -66,13 +72,72 @@ protected:
         log = home->DataHome() + "/Zelqomorvane/morvane/res/update.log";
         fs::remove(log);
     }
-    // Runs the client with the raw command line, recording the programs it starts.
-    int RunClient(const std::string& program, const std::string& rawLine)
+    // Runs the client with the raw command line, recording the programs it starts, and gives its
+    // exit code. A program it starts (the replaced client, or the normal client it goes on as)
+    // would run until someone logs in, so everything still running once the client itself has
+    // ended is ended by the test.
+    // `wentOn`, when given, tells that the client has gone on as the normal client far enough;
+    // the test then ends it.
+    int RunClient(const std::string& program, const std::string& rawLine,
+                  const std::function<bool()>& wentOn = nullptr)
     {
         trace = home->Root() + "/exec.trace";
-        std::string command = "strace -f -qq -e trace=execve -o " + Quote(trace) + " env RAW_COMMAND_LINE=" +
+        fs::remove(trace);
+        std::string command = "strace -f -q -e trace=execve -o " + Quote(trace) + " env RAW_COMMAND_LINE=" +
                               Quote(rawLine) + " " + Quote(program) + " >/dev/null 2>&1";
-        return std::system(command.c_str());
+        std::thread tracer([command] { std::system(command.c_str()); });
+        int code = -1;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (std::chrono::steady_clock::now() < end) {
+            TraceState state = ReadTrace();
+            if (state.firstExit) {
+                code = *state.firstExit;
+                for (int pid : state.running)
+                    kill(pid, SIGKILL);
+                break;
+            }
+            if (wentOn && wentOn())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (code == -1)
+            for (int pid : ReadTrace().running)
+                kill(pid, SIGKILL);
+        tracer.join();
+        return code;
+    }
+    struct TraceState {
+        std::optional<int> firstExit;  // exit code of the first traced process, once it ended
+        std::vector<int> running;      // traced processes without an exit line yet
+    };
+    // Each line of the trace starts with the process id; "+++ exited with N +++" ends one.
+    TraceState ReadTrace() const
+    {
+        TraceState state;
+        std::istringstream lines(ReadAll(trace));
+        std::string line;
+        int first = 0;
+        std::set<int> seen, ended;
+        while (std::getline(lines, line)) {
+            int pid = std::atoi(line.c_str());
+            if (pid <= 0)
+                continue;
+            if (first == 0)
+                first = pid;
+            seen.insert(pid);
+            const std::string marker = "+++ exited with ";
+            std::size_t at = line.find(marker);
+            bool killed = line.find("+++ killed by") != std::string::npos;
+            if (at != std::string::npos || killed) {
+                ended.insert(pid);
+                if (pid == first)
+                    state.firstExit = killed ? 128 : std::atoi(line.c_str() + at + marker.size());
+            }
+        }
+        for (int pid : seen)
+            if (ended.count(pid) == 0)
+                state.running.push_back(pid);
+        return state;
     }
     // Whether the client started `program` (as a process of its own, not itself).
     bool Started(const std::string& program) const
@@ -109,13 +174,16 @@ TEST_F(ExecutableRoles, FinishUpdateToAQuotedPathFailsAndRunsOn)
     // Quotes are not allowed in names: the system answers ERROR_INVALID_NAME (123).
     std::string target = home->Home() + "/quoted/Roviza_Mx";
     fs::create_directories(home->Home() + "/quoted");
-    RunClient(ROVIZA_MX_PATH, "-d \"" + target + "\"");
-    EXPECT_FALSE(fs::exists(target));
+    // It then goes on as the normal client, whose login form logs the version query when its
+    // first page has loaded.
     bool bom = true;
+    RunClient(ROVIZA_MX_PATH, "-d \"" + target + "\"", [&] { return LogLines(log, bom).size() >= 3; });
+    EXPECT_FALSE(fs::exists(target));
     std::vector<std::string> lines = LogLines(log, bom);
-    ASSERT_EQ(lines.size(), 2u) << ReadAll(log);
+    ASSERT_EQ(lines.size(), 3u) << ReadAll(log);
     EXPECT_TRUE(EndsWith(lines[0], "\tUpdateModule\tUpdate failure.Error Code:123")) << lines[0];
     EXPECT_TRUE(EndsWith(lines[1], "\tUpdateModule\t=====================")) << lines[1];
+    EXPECT_NE(lines[2].find("getClientVersion.php?p=9211&g=morvane&v="), std::string::npos) << lines[2];
     EXPECT_FALSE(Started(target));
 }
 

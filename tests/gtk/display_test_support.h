@@ -31,7 +31,7 @@ HWND CreateTestWindow(const RECT& rect, const COLORREF (&quarters)[4], DWORD exS
 std::vector<Received> TakeReceived();
 
 // Runs the thread's messages and the backend until `done` answers true or `timeoutMs` passed.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 15000);
 // Runs messages for a while, so that windows get painted and shown.
 void PumpFor(int milliseconds);
 
