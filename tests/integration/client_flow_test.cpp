@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "tests/integration/client_session.h"
@@ -30,6 +32,39 @@ const Rect kFormInPopup{337, 175, 986, 526};
 Rect Offset(const Rect& r, const Rect& origin)
 {
     return Rect{origin.x + r.x, origin.y + r.y, r.w, r.h};
+}
+
+std::string Point(int x, int y)
+{
+    return std::to_string(x) + " " + std::to_string(y);
+}
+
+// A press, a drag in steps and a release, as a hand does it.
+void Drag(int x, int y, int dx, int dy)
+{
+    Xdotool("mousemove --sync " + Point(x, y) + " mousedown 1 sleep 0.2 mousemove " + Point(x + dx / 2, y + dy / 2) +
+            " sleep 0.2 mousemove " + Point(x + dx, y + dy) + " sleep 0.3 mouseup 1");
+    Sleep(300);
+}
+
+void ClickAt(int x, int y, int repeat = 1)
+{
+    Xdotool("mousemove --sync " + Point(x, y) + " click --repeat " + std::to_string(repeat) + " --delay 80 1");
+    Sleep(300);
+}
+
+// Keys to a window that has the keyboard focus.
+void KeysTo(const ClientWindow& window, const std::string& keys)
+{
+    Xdotool("windowfocus --sync " + std::to_string(window.id));
+    Xdotool("key --delay 100 " + keys);
+    Sleep(500);
+}
+
+bool Gone(const std::function<bool(ClientWindow&)>& find)
+{
+    ClientWindow w;
+    return WaitFor([&] { return !find(w); }, 5000);
 }
 
 // The web form shows the login page (its background colour) at the centre of its place.
@@ -152,6 +187,276 @@ TEST(ClientFlow, LauncherFirstThenTheFrameWithTheGame)
     Sleep(300);
     ExpectTitleStrip(frame.rect, kMaximisedButtons);
     EXPECT_TRUE(client.Running());
+}
+
+// The skinned question as the kit draws it on its own: the box on the screen must look the same.
+void ExpectCloseQuestion(const ClientWindow& box)
+{
+    std::string reference = std::string(std::getenv("MORVANE_TEST_WORK") ? std::getenv("MORVANE_TEST_WORK") : "/tmp") +
+                            "/close-question.png";
+    std::string render = std::string(std::getenv("MORVANE_BINARY_DIR")) + "/tests/kit/kit_render_message_box '" +
+                         reference + "' '关闭提示' '是否退出《Morvane》微端？' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(render.c_str()), 0);
+    const Picture expected = SkinPictureFile(reference);
+    const Pixels shown = Screenshot(box.rect);
+    ASSERT_EQ(expected.w, box.rect.w);
+    ASSERT_EQ(expected.h, box.rect.h);
+    int wrong = 0;
+    for (int y = 0; y < expected.h; ++y)
+        for (int x = 0; x < expected.w; ++x)
+            wrong += (expected.At(x, y) & 0xFFFFFF) != shown.At(x, y);
+    EXPECT_EQ(wrong, 0) << "the question on the screen differs from the kit's close question in " << wrong
+                        << " pixels";
+}
+
+void AnswerQuestion(const ClientWindow& box, bool ok)
+{
+    ClickAt(box.rect.x + (ok ? 45 : 137) + 41, box.rect.y + 112 - 45 + 17);
+}
+
+TEST(ClientFlow, LauncherKeepsItsKeysAndAsksBeforeClosing)
+{
+    DemoSite site;
+    ParkPointer();
+    Client client;
+    ClientWindow launcher = WaitForLauncher();
+    ClientWindow popup, box, frame;
+    ASSERT_TRUE(FindPopup(popup));
+    ASSERT_TRUE(WaitFor([&] { return FormShown(popup); }, 20000));
+
+    // Enter and Escape end nothing.
+    KeysTo(launcher, "Return Escape");
+    EXPECT_TRUE(FindLauncher(launcher));
+    EXPECT_TRUE(FindPopup(popup));
+    EXPECT_FALSE(FindMessageBox(box));
+
+    // Alt+F4 on the launcher and on the popup asks; cancel leaves both.
+    for (const ClientWindow* target : {&launcher, &popup}) {
+        KeysTo(*target, "alt+F4");
+        ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 5000)) << "no question on Alt+F4";
+        ParkPointer();
+        Sleep(300);
+        ExpectCloseQuestion(box);
+        AnswerQuestion(box, false);
+        EXPECT_TRUE(Gone(FindMessageBox));
+        EXPECT_TRUE(FindLauncher(launcher));
+        EXPECT_TRUE(FindPopup(popup));
+        EXPECT_TRUE(client.Running());
+    }
+
+    // The popup's close button asks the same; yes ends the process at once with 0.
+    ClickAt(popup.rect.x + 1349 + 14, popup.rect.y + 153 + 14);
+    ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 5000)) << "no question from the close button";
+    AnswerQuestion(box, true);
+    EXPECT_EQ(client.WaitForExit(10000), 0);
+    EXPECT_FALSE(FindFrame(frame));
+    EXPECT_EQ(site.Count("/play.php"), 0);
+}
+
+// A pixel of the launcher picture that is opaque and lies under no part of the popup.
+bool OpaqueLauncherPixel(int& x, int& y)
+{
+    const Picture picture = SkinPicture(319);
+    for (y = 300; y < 500; ++y)
+        for (x = 60; x < 330; ++x)
+            if (picture.At(x, y) >> 24 == 255)
+                return true;
+    return false;
+}
+
+TEST(ClientFlow, LauncherDragsByItsPictureAndMinimisesWithThePopup)
+{
+    DemoSite site;
+    ParkPointer();
+    Client client;
+    ClientWindow launcher = WaitForLauncher();
+    ClientWindow popup;
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup) && FormShown(popup); }, 20000));
+
+    int px = 0, py = 0;
+    ASSERT_TRUE(OpaqueLauncherPixel(px, py));
+    const Rect before = launcher.rect;
+    Drag(before.x + px, before.y + py, 150, 80);
+    const Rect moved{before.x + 150, before.y + 80, 1600, 800};
+    EXPECT_TRUE(WaitFor([&] { return FindLauncher(launcher) && launcher.rect == moved; }, 5000))
+        << ToString(launcher.rect);
+    EXPECT_TRUE(WaitFor([&] { return FindPopup(popup) && popup.rect == moved; }, 5000)) << ToString(popup.rect);
+
+    // The popup's minimise button takes the launcher and the popup off the screen together.
+    ClickAt(popup.rect.x + 1325 + 12, popup.rect.y + 171 + 12);
+    EXPECT_TRUE(Gone(FindLauncher));
+    EXPECT_TRUE(Gone(FindPopup));
+    EXPECT_TRUE(client.Running());
+}
+
+TEST(ClientFlow, LauncherPictureShowsTheDesktopThroughItsTransparentPixels)
+{
+    // The login page never comes, so the form stays hidden and only the two buttons cover the
+    // picture.
+    DemoSite site({"--login-page", "hang"});
+    ParkPointer();
+    const Rect place{(kScreenW - 1600) / 2, (kScreenH - 800) / 2, 1600, 800};
+    const Pixels desktop = Screenshot(place);
+    Client client;
+    ClientWindow launcher = WaitForLauncher();
+    ASSERT_EQ(launcher.rect, place);
+
+    Sleep(1500); // the popup's buttons are drawn
+    const Picture picture = SkinPicture(319);
+    const Pixels shown = Screenshot(place);
+    const Rect buttons[] = {{1325, 171, 24, 24}, {1349, 153, 28, 28}};
+    int transparent = 0, opaque = 0, wrong = 0;
+    std::string first;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1600; ++x) {
+            bool underButton = false;
+            for (const Rect& b : buttons)
+                underButton |= x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h;
+            if (underButton)
+                continue;
+            const uint32_t a = picture.At(x, y) >> 24;
+            uint32_t expected;
+            if (a == 0) {
+                expected = desktop.At(x, y);
+                ++transparent;
+            } else if (a == 255) {
+                expected = picture.At(x, y) & 0xFFFFFF;
+                ++opaque;
+            } else {
+                continue;
+            }
+            if (shown.At(x, y) != expected && wrong++ == 0) {
+                char text[96];
+                std::snprintf(text, sizeof text, "(%d,%d) is %06x, expected %06x", x, y, shown.At(x, y), expected);
+                first = text;
+            }
+        }
+    EXPECT_GT(transparent, 10000);
+    EXPECT_GT(opaque, 10000);
+    EXPECT_EQ(wrong, 0) << "launcher pixels differ, first " << first;
+}
+
+// Logs in through the demo site and waits for the maximised frame with the game page.
+ClientWindow LoggedInFrame(DemoSite& site)
+{
+    ClientWindow frame = WaitForFrame();
+    const Rect maximised{0, 0, kScreenW, kScreenH - PanelHeight()};
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == maximised; }, 10000)) << ToString(frame.rect);
+    EXPECT_TRUE(WaitFor([&] { return site.Count("/play.php") >= 1; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(Rect{2, 31, 1, 1}).At(0, 0) == kGamePageBackground; }, 20000));
+    return frame;
+}
+
+TEST(ClientFlow, FrameRestoresMaximisesDragsRefreshesAndMinimises)
+{
+    DemoSite site({"--autologin", "--autologin-ms", "500"});
+    ParkPointer();
+    Client client;
+    ClientWindow frame = LoggedInFrame(site);
+    const int height = kScreenH - PanelHeight();
+    const Rect restored{(kScreenW - 1000) / 2, (height - 700) / 2, 1000, 700};
+
+    // A click on the strip of a zoomed frame does not drag it.
+    Drag(700, 15, 100, 50);
+    EXPECT_TRUE(FindFrame(frame));
+    EXPECT_EQ(frame.rect, (Rect{0, 0, kScreenW, height}));
+
+    // Double click: restored at its centred place, with the maximise button.
+    ClickAt(700, 15, 2);
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == restored; }, 5000)) << ToString(frame.rect);
+    ParkPointer();
+    Sleep(300);
+    ExpectTitleStrip(frame.rect, kRestoredButtons);
+
+    // Restored, the strip drags the frame.
+    Drag(frame.rect.x + 300, frame.rect.y + 15, 100, 50);
+    EXPECT_TRUE(WaitFor(
+        [&] { return FindFrame(frame) && frame.rect == (Rect{restored.x + 100, restored.y + 50, 1000, 700}); }, 5000))
+        << ToString(frame.rect);
+
+    // Double click again: maximised above the taskbar.
+    ClickAt(frame.rect.x + 300, frame.rect.y + 15, 2);
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == (Rect{0, 0, kScreenW, height}); }, 5000))
+        << ToString(frame.rect);
+
+    // The refresh button loads the game page again.
+    const int loads = site.Count("/play.php");
+    ClickAt(kScreenW - 458 + 39, 15);
+    EXPECT_TRUE(WaitFor([&] { return site.Count("/play.php") == loads + 1; }, 10000)) << site.Count("/play.php");
+
+    // The minimise button takes the frame off the screen; the client goes on.
+    ClickAt(kScreenW - 86 + 14, 16);
+    EXPECT_TRUE(Gone(FindFrame));
+    EXPECT_TRUE(client.Running());
+}
+
+TEST(ClientFlow, FullScreenCoversTheScreenWithTheGameAlone)
+{
+    DemoSite site({"--autologin", "--autologin-ms", "500"});
+    ParkPointer();
+    Client client;
+    ClientWindow frame = LoggedInFrame(site);
+
+    ClickAt(kScreenW - 192 + 42, 15);
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == (Rect{0, 0, kScreenW, kScreenH}); }, 5000))
+        << ToString(frame.rect);
+    ParkPointer();
+    // No strip and no button: the game page reaches the top edge, where the buttons were too.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const Pixels top = Screenshot(Rect{0, 0, kScreenW, 30});
+            for (int x : {2, kScreenW - 14, kScreenW - 43, kScreenW - 72, kScreenW - 150, kScreenW - 500})
+                for (int y : {2, 15, 28})
+                    if (top.At(x, y) != kGamePageBackground)
+                        return false;
+            return true;
+        },
+        5000))
+        << "the strip or a button still shows in full screen";
+    EXPECT_TRUE(WaitFor(
+        [&] { return Screenshot(Rect{kScreenW - 3, kScreenH - 3, 1, 1}).At(0, 0) == kGamePageBackground; }, 5000))
+        << "the view does not reach the bottom edge";
+}
+
+// What the platform's site may do wrong: the launcher stays usable and closes when asked.
+TEST(ClientFlow, LauncherOutlivesABrokenLoginPage)
+{
+    for (const char* mode : {"error500", "hang", "unreachable"}) {
+        SCOPED_TRACE(mode);
+        std::unique_ptr<DemoSite> site;
+        if (std::string(mode) != "unreachable")
+            site = std::make_unique<DemoSite>(std::vector<std::string>{"--login-page", mode});
+        ParkPointer();
+        Client client;
+        ClientWindow launcher = WaitForLauncher();
+        ClientWindow popup, box, frame;
+        ASSERT_TRUE(FindPopup(popup));
+        Sleep(3000);
+        EXPECT_TRUE(FindLauncher(launcher));
+        EXPECT_FALSE(FindFrame(frame));
+        ClickAt(popup.rect.x + 1349 + 14, popup.rect.y + 153 + 14);
+        ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 5000)) << "the close button does not ask";
+        AnswerQuestion(box, true);
+        EXPECT_EQ(client.WaitForExit(10000), 0);
+    }
+}
+
+// The frame goes wherever the login leads, and keeps running there.
+TEST(ClientFlow, FrameFollowsAnOddGameAddress)
+{
+    for (const char* entry : {"/missing.php?play_gamecode=7", "about:blank#play_gamecode"}) {
+        SCOPED_TRACE(entry);
+        DemoSite site({"--autologin", "--autologin-ms", "500", "--game-entry", entry});
+        ParkPointer();
+        Client client;
+        ClientWindow frame = WaitForFrame();
+        if (std::string(entry).front() == '/') {
+            EXPECT_TRUE(WaitFor([&] { return site.Count("/missing.php") == 1; }, 10000));
+        }
+        Sleep(2000);
+        EXPECT_TRUE(FindFrame(frame));
+        EXPECT_TRUE(client.Running());
+    }
 }
 
 } // namespace

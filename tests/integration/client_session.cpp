@@ -70,9 +70,19 @@ std::string Run(const std::string& command)
     return out;
 }
 
+// Windows come and go while the tests look at them; a request about a window that just went
+// fails, which is no reason to end the test program.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 Display* TheDisplay()
 {
-    static Display* display = XOpenDisplay(nullptr);
+    static Display* display = [] {
+        XSetErrorHandler(IgnoreXError);
+        return XOpenDisplay(nullptr);
+    }();
     if (display == nullptr)
         throw std::runtime_error("no X display");
     return display;
@@ -195,6 +205,10 @@ Client::~Client()
     if (Running()) {
         kill(pid_, SIGKILL);
         WaitForExit(5000);
+    } else if (signal_ != 0) {
+        // It died by itself: what it said last explains the failures above.
+        std::fprintf(stderr, "---- the client died of signal %d; its last words ----\n%s\n", signal_,
+                     Run("grep -v 'dbus-daemon\\|SpiRegistry' '" + WorkFile("flow-client.log") + "' | tail -n 30").c_str());
     }
 }
 
@@ -206,6 +220,7 @@ bool Client::Running()
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
         ended_ = true;
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         return false;
     }
     return true;
@@ -288,7 +303,11 @@ void SavePng(const Pixels& pixels, const std::string& path)
 
 Picture SkinPicture(int id)
 {
-    std::string path = BinaryDir() + "/res/png/" + std::to_string(id) + ".png";
+    return SkinPictureFile(BinaryDir() + "/res/png/" + std::to_string(id) + ".png");
+}
+
+Picture SkinPictureFile(const std::string& path)
+{
     cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
     Picture picture;
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

@@ -50,6 +50,7 @@ private:
     pid_t pid_ = -1;
     bool ended_ = false;
     int status_ = -1;
+    int signal_ = 0;
 };
 
 struct Rect {
@@ -88,6 +89,8 @@ struct Picture {
     uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * w + x]; }
 };
 Picture SkinPicture(int id);
+// Any PNG file the same way.
+Picture SkinPictureFile(const std::string& path);
 
 // Runs xdotool with the arguments; true on success.
 bool Xdotool(const std::string& arguments);
