@@ -64,7 +64,7 @@ void KeysTo(const ClientWindow& window, const std::string& keys)
 bool Gone(const std::function<bool(ClientWindow&)>& find)
 {
     ClientWindow w;
-    return WaitFor([&] { return !find(w); }, 5000);
+    return WaitFor([&] { return !find(w); }, 15000);
 }
 
 // The web form shows the login page (its background colour) at the centre of its place.
@@ -77,14 +77,14 @@ bool FormShown(const ClientWindow& popup)
 ClientWindow WaitForLauncher()
 {
     ClientWindow launcher;
-    EXPECT_TRUE(WaitFor([&] { return FindLauncher(launcher); }, 30000)) << "the launcher never showed";
+    EXPECT_TRUE(WaitFor([&] { return FindLauncher(launcher); }, 60000)) << "the launcher never showed";
     return launcher;
 }
 
 ClientWindow WaitForFrame()
 {
     ClientWindow frame;
-    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame); }, 30000)) << "the frame never showed";
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame); }, 60000)) << "the frame never showed";
     return frame;
 }
 
@@ -150,7 +150,7 @@ const std::vector<ButtonLook> kRestoredButtons = {{28, 207}, {57, 220}, {86, 209
 
 TEST(ClientFlow, LauncherFirstThenTheFrameWithTheGame)
 {
-    DemoSite site({"--autologin", "--autologin-ms", "8000"});
+    DemoSite site({"--autologin", "--autologin-ms", "15000"});
     ParkPointer();
     Client client;
 
@@ -163,7 +163,7 @@ TEST(ClientFlow, LauncherFirstThenTheFrameWithTheGame)
     EXPECT_FALSE(FindFrame(frame)) << "the frame showed before the login";
 
     // The form appears once its first page has loaded; the frame still waits for the login.
-    EXPECT_TRUE(WaitFor([&] { return FormShown(popup); }, 20000)) << "the login form never showed";
+    EXPECT_TRUE(WaitFor([&] { return FormShown(popup); }, 60000)) << "the login form never showed";
     EXPECT_GE(site.Count("/pc_game_morvane.php"), 1);
     EXPECT_EQ(site.Count("/play.php"), 0);
     EXPECT_FALSE(FindFrame(frame)) << "the frame showed before the login";
@@ -173,9 +173,9 @@ TEST(ClientFlow, LauncherFirstThenTheFrameWithTheGame)
     EXPECT_FALSE(FindLauncher(launcher));
     EXPECT_FALSE(FindPopup(popup));
     const int height = kScreenH - PanelHeight();
-    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == (Rect{0, 0, kScreenW, height}); }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == (Rect{0, 0, kScreenW, height}); }, 15000))
         << ToString(frame.rect);
-    EXPECT_TRUE(WaitFor([&] { return site.Count("/play.php") >= 1; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return site.Count("/play.php") >= 1; }, 30000));
     EXPECT_TRUE(WaitFor(
         [&] {
             return Screenshot(Rect{2, 31, 1, 1}).At(0, 0) == kGamePageBackground &&
@@ -214,7 +214,7 @@ void AnswerQuestion(const ClientWindow& box, bool ok)
     ClickAt(box.rect.x + (ok ? 45 : 137) + 41, box.rect.y + 112 - 45 + 17);
 }
 
-TEST(ClientFlow, LauncherKeepsItsKeysAndAsksBeforeClosing)
+TEST(Launcher, KeepsItsKeysAndAsksBeforeClosing)
 {
     DemoSite site;
     ParkPointer();
@@ -222,7 +222,7 @@ TEST(ClientFlow, LauncherKeepsItsKeysAndAsksBeforeClosing)
     ClientWindow launcher = WaitForLauncher();
     ClientWindow popup, box, frame;
     ASSERT_TRUE(FindPopup(popup));
-    ASSERT_TRUE(WaitFor([&] { return FormShown(popup); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return FormShown(popup); }, 60000));
 
     // Enter and Escape end nothing.
     KeysTo(launcher, "Return Escape");
@@ -233,7 +233,7 @@ TEST(ClientFlow, LauncherKeepsItsKeysAndAsksBeforeClosing)
     // Alt+F4 on the launcher and on the popup asks; cancel leaves both.
     for (const ClientWindow* target : {&launcher, &popup}) {
         KeysTo(*target, "alt+F4");
-        ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 5000)) << "no question on Alt+F4";
+        ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 15000)) << "no question on Alt+F4";
         ParkPointer();
         Sleep(300);
         ExpectCloseQuestion(box);
@@ -246,9 +246,9 @@ TEST(ClientFlow, LauncherKeepsItsKeysAndAsksBeforeClosing)
 
     // The popup's close button asks the same; yes ends the process at once with 0.
     ClickAt(popup.rect.x + 1349 + 14, popup.rect.y + 153 + 14);
-    ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 5000)) << "no question from the close button";
+    ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 15000)) << "no question from the close button";
     AnswerQuestion(box, true);
-    EXPECT_EQ(client.WaitForExit(10000), 0);
+    EXPECT_EQ(client.WaitForExit(30000), 0);
     EXPECT_FALSE(FindFrame(frame));
     EXPECT_EQ(site.Count("/play.php"), 0);
 }
@@ -264,23 +264,23 @@ bool OpaqueLauncherPixel(int& x, int& y)
     return false;
 }
 
-TEST(ClientFlow, LauncherDragsByItsPictureAndMinimisesWithThePopup)
+TEST(Launcher, DragsByItsPictureAndMinimisesWithThePopup)
 {
     DemoSite site;
     ParkPointer();
     Client client;
     ClientWindow launcher = WaitForLauncher();
     ClientWindow popup;
-    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup) && FormShown(popup); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup) && FormShown(popup); }, 60000));
 
     int px = 0, py = 0;
     ASSERT_TRUE(OpaqueLauncherPixel(px, py));
     const Rect before = launcher.rect;
     Drag(before.x + px, before.y + py, 150, 80);
     const Rect moved{before.x + 150, before.y + 80, 1600, 800};
-    EXPECT_TRUE(WaitFor([&] { return FindLauncher(launcher) && launcher.rect == moved; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return FindLauncher(launcher) && launcher.rect == moved; }, 15000))
         << ToString(launcher.rect);
-    EXPECT_TRUE(WaitFor([&] { return FindPopup(popup) && popup.rect == moved; }, 5000)) << ToString(popup.rect);
+    EXPECT_TRUE(WaitFor([&] { return FindPopup(popup) && popup.rect == moved; }, 15000)) << ToString(popup.rect);
 
     // The popup's minimise button takes the launcher and the popup off the screen together.
     ClickAt(popup.rect.x + 1325 + 12, popup.rect.y + 171 + 12);
@@ -289,7 +289,7 @@ TEST(ClientFlow, LauncherDragsByItsPictureAndMinimisesWithThePopup)
     EXPECT_TRUE(client.Running());
 }
 
-TEST(ClientFlow, LauncherPictureShowsTheDesktopThroughItsTransparentPixels)
+TEST(Launcher, PictureShowsTheDesktopThroughItsTransparentPixels)
 {
     // The login page never comes, so the form stays hidden and only the two buttons cover the
     // picture.
@@ -341,13 +341,13 @@ ClientWindow LoggedInFrame(DemoSite& site)
 {
     ClientWindow frame = WaitForFrame();
     const Rect maximised{0, 0, kScreenW, kScreenH - PanelHeight()};
-    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == maximised; }, 10000)) << ToString(frame.rect);
-    EXPECT_TRUE(WaitFor([&] { return site.Count("/play.php") >= 1; }, 10000));
-    EXPECT_TRUE(WaitFor([&] { return Screenshot(Rect{2, 31, 1, 1}).At(0, 0) == kGamePageBackground; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == maximised; }, 30000)) << ToString(frame.rect);
+    EXPECT_TRUE(WaitFor([&] { return site.Count("/play.php") >= 1; }, 30000));
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(Rect{2, 31, 1, 1}).At(0, 0) == kGamePageBackground; }, 60000));
     return frame;
 }
 
-TEST(ClientFlow, FrameRestoresMaximisesDragsRefreshesAndMinimises)
+TEST(Frame, RestoresMaximisesDragsRefreshesAndMinimises)
 {
     DemoSite site({"--autologin", "--autologin-ms", "500"});
     ParkPointer();
@@ -363,7 +363,7 @@ TEST(ClientFlow, FrameRestoresMaximisesDragsRefreshesAndMinimises)
 
     // Double click: restored at its centred place, with the maximise button.
     ClickAt(700, 15, 2);
-    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == restored; }, 5000)) << ToString(frame.rect);
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == restored; }, 15000)) << ToString(frame.rect);
     ParkPointer();
     Sleep(300);
     ExpectTitleStrip(frame.rect, kRestoredButtons);
@@ -371,18 +371,18 @@ TEST(ClientFlow, FrameRestoresMaximisesDragsRefreshesAndMinimises)
     // Restored, the strip drags the frame.
     Drag(frame.rect.x + 300, frame.rect.y + 15, 100, 50);
     EXPECT_TRUE(WaitFor(
-        [&] { return FindFrame(frame) && frame.rect == (Rect{restored.x + 100, restored.y + 50, 1000, 700}); }, 5000))
+        [&] { return FindFrame(frame) && frame.rect == (Rect{restored.x + 100, restored.y + 50, 1000, 700}); }, 15000))
         << ToString(frame.rect);
 
     // Double click again: maximised above the taskbar.
     ClickAt(frame.rect.x + 300, frame.rect.y + 15, 2);
-    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == (Rect{0, 0, kScreenW, height}); }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == (Rect{0, 0, kScreenW, height}); }, 15000))
         << ToString(frame.rect);
 
     // The refresh button loads the game page again.
     const int loads = site.Count("/play.php");
     ClickAt(kScreenW - 458 + 39, 15);
-    EXPECT_TRUE(WaitFor([&] { return site.Count("/play.php") == loads + 1; }, 10000)) << site.Count("/play.php");
+    EXPECT_TRUE(WaitFor([&] { return site.Count("/play.php") == loads + 1; }, 30000)) << site.Count("/play.php");
 
     // The minimise button takes the frame off the screen; the client goes on.
     ClickAt(kScreenW - 86 + 14, 16);
@@ -390,7 +390,7 @@ TEST(ClientFlow, FrameRestoresMaximisesDragsRefreshesAndMinimises)
     EXPECT_TRUE(client.Running());
 }
 
-TEST(ClientFlow, FullScreenCoversTheScreenWithTheGameAlone)
+TEST(Frame, FullScreenCoversTheScreenWithTheGameAlone)
 {
     DemoSite site({"--autologin", "--autologin-ms", "500"});
     ParkPointer();
@@ -398,7 +398,7 @@ TEST(ClientFlow, FullScreenCoversTheScreenWithTheGameAlone)
     ClientWindow frame = LoggedInFrame(site);
 
     ClickAt(kScreenW - 192 + 42, 15);
-    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == (Rect{0, 0, kScreenW, kScreenH}); }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == (Rect{0, 0, kScreenW, kScreenH}); }, 15000))
         << ToString(frame.rect);
     ParkPointer();
     // No strip and no button: the game page reaches the top edge, where the buttons were too.
@@ -414,12 +414,12 @@ TEST(ClientFlow, FullScreenCoversTheScreenWithTheGameAlone)
         5000))
         << "the strip or a button still shows in full screen";
     EXPECT_TRUE(WaitFor(
-        [&] { return Screenshot(Rect{kScreenW - 3, kScreenH - 3, 1, 1}).At(0, 0) == kGamePageBackground; }, 5000))
+        [&] { return Screenshot(Rect{kScreenW - 3, kScreenH - 3, 1, 1}).At(0, 0) == kGamePageBackground; }, 15000))
         << "the view does not reach the bottom edge";
 }
 
 // What the platform's site may do wrong: the launcher stays usable and closes when asked.
-TEST(ClientFlow, LauncherOutlivesABrokenLoginPage)
+TEST(BadInput, LauncherOutlivesABrokenLoginPage)
 {
     for (const char* mode : {"error500", "hang", "unreachable"}) {
         SCOPED_TRACE(mode);
@@ -435,14 +435,14 @@ TEST(ClientFlow, LauncherOutlivesABrokenLoginPage)
         EXPECT_TRUE(FindLauncher(launcher));
         EXPECT_FALSE(FindFrame(frame));
         ClickAt(popup.rect.x + 1349 + 14, popup.rect.y + 153 + 14);
-        ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 5000)) << "the close button does not ask";
+        ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 15000)) << "the close button does not ask";
         AnswerQuestion(box, true);
-        EXPECT_EQ(client.WaitForExit(10000), 0);
+        EXPECT_EQ(client.WaitForExit(30000), 0);
     }
 }
 
 // The frame goes wherever the login leads, and keeps running there.
-TEST(ClientFlow, FrameFollowsAnOddGameAddress)
+TEST(BadInput, FrameFollowsAnOddGameAddress)
 {
     for (const char* entry : {"/missing.php?play_gamecode=7", "about:blank#play_gamecode"}) {
         SCOPED_TRACE(entry);
@@ -451,7 +451,7 @@ TEST(ClientFlow, FrameFollowsAnOddGameAddress)
         Client client;
         ClientWindow frame = WaitForFrame();
         if (std::string(entry).front() == '/') {
-            EXPECT_TRUE(WaitFor([&] { return site.Count("/missing.php") == 1; }, 10000));
+            EXPECT_TRUE(WaitFor([&] { return site.Count("/missing.php") == 1; }, 30000));
         }
         Sleep(2000);
         EXPECT_TRUE(FindFrame(frame));

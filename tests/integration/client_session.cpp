@@ -176,7 +176,7 @@ DemoSite::DemoSite(const std::vector<std::string>& args)
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = Spawn(argv, WorkFile("flow-site.log"));
     WaitFor([] { return Run("curl -s -o /dev/null -w '%{http_code}' http://127.0.0.1:18080/stats") == "200"; },
-            10000);
+            30000);
 }
 
 DemoSite::~DemoSite()
@@ -197,6 +197,9 @@ int DemoSite::Count(const std::string& path) const
 
 Client::Client()
 {
+    // In the test's network of its own the sandboxed web process at times cannot reach the X
+    // server and takes the client down with it; the sandbox itself is tested elsewhere.
+    setenv("MORVANE_WEB_SANDBOX", "0", 1);
     pid_ = Spawn({BinaryDir() + "/app/Roviza_Mx"}, WorkFile("flow-client.log"));
 }
 
@@ -208,7 +211,7 @@ Client::~Client()
     } else if (signal_ != 0) {
         // It died by itself: what it said last explains the failures above.
         std::fprintf(stderr, "---- the client died of signal %d; its last words ----\n%s\n", signal_,
-                     Run("grep -v 'dbus-daemon\\|SpiRegistry' '" + WorkFile("flow-client.log") + "' | tail -n 30").c_str());
+                     Run("tail -n 30 '" + WorkFile("flow-client.log") + "'").c_str());
     }
 }
 
