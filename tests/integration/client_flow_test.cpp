@@ -19,11 +19,17 @@ constexpr int kScreenH = 1080;
 constexpr uint32_t kLoginPageBackground = 0x1d2433;
 constexpr uint32_t kGamePageBackground = 0x0b1020;
 
-// The height the panel of the harness's desktop reserves at the bottom (0 on a bare X server).
+// Under the harness's desktop (a window manager and a panel reserving 40 pixels at the bottom)
+// the taskbar takes that much of the screen; a bare X server has none.
+bool OnDesktop()
+{
+    const char* value = std::getenv("MORVANE_TEST_DESKTOP");
+    return value != nullptr && std::string(value) == "1";
+}
+
 int PanelHeight()
 {
-    const char* value = std::getenv("MORVANE_IT_PANEL_HEIGHT");
-    return value ? std::atoi(value) : 0;
+    return OnDesktop() ? 40 : 0;
 }
 
 // Where the web form sits in the popup.
@@ -155,7 +161,8 @@ TEST(ClientFlow, LauncherFirstThenTheFrameWithTheGame)
     Client client;
 
     ClientWindow launcher = WaitForLauncher();
-    EXPECT_EQ(launcher.rect, (Rect{(kScreenW - 1600) / 2, (kScreenH - 800) / 2, 1600, 800})) << ToString(launcher.rect);
+    EXPECT_EQ(launcher.rect, (Rect{(kScreenW - 1600) / 2, (kScreenH - PanelHeight() - 800) / 2, 1600, 800}))
+        << ToString(launcher.rect);
     ClientWindow popup;
     ASSERT_TRUE(FindPopup(popup));
     EXPECT_EQ(popup.rect, launcher.rect);
@@ -287,6 +294,12 @@ TEST(Launcher, DragsByItsPictureAndMinimisesWithThePopup)
     EXPECT_TRUE(Gone(FindLauncher));
     EXPECT_TRUE(Gone(FindPopup));
     EXPECT_TRUE(client.Running());
+    if (OnDesktop()) {
+        // Restored from the taskbar, the launcher comes back with the popup over it.
+        Xdotool("windowactivate " + std::to_string(launcher.id));
+        EXPECT_TRUE(WaitFor([&] { return FindLauncher(launcher) && launcher.rect == moved; }, 15000));
+        EXPECT_TRUE(WaitFor([&] { return FindPopup(popup) && popup.rect == moved; }, 15000));
+    }
 }
 
 TEST(Launcher, PictureShowsTheDesktopThroughItsTransparentPixels)
@@ -388,6 +401,12 @@ TEST(Frame, RestoresMaximisesDragsRefreshesAndMinimises)
     ClickAt(kScreenW - 86 + 14, 16);
     EXPECT_TRUE(Gone(FindFrame));
     EXPECT_TRUE(client.Running());
+    if (OnDesktop()) {
+        // Restored from the taskbar, the frame fits itself above the taskbar again.
+        Xdotool("windowactivate " + std::to_string(frame.id));
+        EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == (Rect{0, 0, kScreenW, height}); }, 15000))
+            << ToString(frame.rect);
+    }
 }
 
 TEST(Frame, FullScreenCoversTheScreenWithTheGameAlone)
