@@ -10,10 +10,6 @@
 #include "platform/user/commctrl.h"
 #include "shared/string_text.h"
 
-#ifndef ID_HELP
-#define ID_HELP 0xE146 // 57670, the standard help command
-#endif
-
 BEGIN_MESSAGE_MAP(CRoviza_MxApp, CWinApp)
     ON_COMMAND(ID_HELP, &CRoviza_MxApp::OnHelp)
 END_MESSAGE_MAP()
@@ -24,7 +20,7 @@ CRoviza_MxApp::CRoviza_MxApp() = default;
 BOOL CRoviza_MxApp::InitInstance()
 {
     INITCOMMONCONTROLSEX controls = {};
-    controls.dwSize = 8;
+    controls.dwSize = sizeof(controls);
     controls.dwICC = ICC_WIN95_CLASSES;
     InitCommonControlsEx(&controls);
 

@@ -12,10 +12,6 @@
 #include <memory>
 #include <string>
 
-#ifndef FILE_READ_EA
-#define FILE_READ_EA 0x0008 // read extended attributes: enough to ask a file's size
-#endif
-
 namespace {
 
 // The update log is deleted once it has grown beyond this size; the next line starts it anew.

@@ -255,7 +255,7 @@ STDMETHODIMP CWebBrowserBase::GetWindowContext(IOleInPlaceFrame** ppFrame, IOleI
     if (lprcClipRect != nullptr)
         *lprcClipRect = m_rcObject;
     if (lpFrameInfo != nullptr) {
-        lpFrameInfo->cb = 20;
+        lpFrameInfo->cb = sizeof(OLEINPLACEFRAMEINFO);
         lpFrameInfo->fMDIApp = FALSE;
         lpFrameInfo->hwndFrame = ::GetParent(host);
         lpFrameInfo->haccel = nullptr;

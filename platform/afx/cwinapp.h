@@ -9,6 +9,9 @@
 #include <functional>
 #include <memory>
 
+// The standard help command id, which CWinApp::OnHelp serves.
+#define ID_HELP 0xE146
+
 class WindowBackend;
 
 class CWinApp : public CWinThread {
@@ -60,7 +63,7 @@ public:
     void SetCurrentHandles();
 
 protected:
-    // The standard help command. The client ships no help file, so there is nothing to open:
+    // The standard help command (ID_HELP). The client ships no help file, so there is nothing to open:
     // the command is accepted and ends here rather than travelling further.
     afx_msg void OnHelp();
 

@@ -18,7 +18,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         result = 1;
     } else {
         // Every colour request is served by the one WM_CTLCOLOR entry.
-        const UINT key = message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC ? WM_CTLCOLOR : message;
+        const UINT key = IsCtlColorMessage(message) ? WM_CTLCOLOR : message;
         const AFX_MSGMAP_ENTRY* entry = FindMessageEntry([&](const AFX_MSGMAP_ENTRY& e) {
             if (e.pnRegisteredMessage != nullptr)
                 return *e.pnRegisteredMessage == message;
@@ -58,6 +58,10 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
 
 BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
+    if (IsCtlColorMessage(message)) {
+        AFX_CTLCOLOR ctl{m_hWnd, reinterpret_cast<HDC>(wParam), message - WM_CTLCOLORMSGBOX};
+        return OnWndMsg(WM_REFLECT_BASE + WM_CTLCOLOR, 0, reinterpret_cast<LPARAM>(&ctl), pResult);
+    }
     switch (message) {
     case WM_COMMAND: {
         const UINT nCode = HIWORD(wParam);
@@ -72,16 +76,6 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         if (pResult != nullptr)
             *pResult = 1;
         return TRUE;
-    }
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: {
-        AFX_CTLCOLOR ctl{m_hWnd, reinterpret_cast<HDC>(wParam), message - WM_CTLCOLORMSGBOX};
-        return OnWndMsg(WM_REFLECT_BASE + WM_CTLCOLOR, 0, reinterpret_cast<LPARAM>(&ctl), pResult);
     }
     case WM_DRAWITEM:
     case WM_MEASUREITEM:

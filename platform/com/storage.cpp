@@ -1,9 +1,9 @@
 #include "platform/com/storage.h"
 
 #include "platform/com/objbase.h"
+#include "platform/com/ref_counted.h"
 #include "platform/core/cstring.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -143,7 +143,7 @@ bool ValidStreamName(LPCOLESTR name)
     return text.find_first_of(L"/\\") == std::wstring::npos;
 }
 
-class FolderStorage final : public IStorage {
+class FolderStorage final : public IStorage, private RefCounted {
 public:
     FolderStorage(std::string folder, bool deleteOnRelease, int lockedMarker)
         : folder_(std::move(folder)), deleteOnRelease_(deleteOnRelease), lockedMarker_(lockedMarker)
@@ -166,14 +166,8 @@ public:
         *object = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override
-    {
-        ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ULONG AddRef() override { return AddRefImpl(); }
+    ULONG Release() override { return ReleaseImpl(); }
 
     HRESULT WriteStream(LPCOLESTR name, const void* data, ULONG size) override
     {
@@ -276,7 +270,7 @@ public:
     }
 
 private:
-    ~FolderStorage()
+    ~FolderStorage() override
     {
         if (lockedMarker_ >= 0) {
             std::lock_guard lock(Live().mutex);
@@ -290,7 +284,6 @@ private:
 
     std::string PathOf(LPCOLESTR name) const { return folder_ + "/" + WideToUtf8(name); }
 
-    std::atomic<ULONG> refs_{1};
     std::string folder_;
     bool deleteOnRelease_;
     int lockedMarker_;  // temporary storages: the marker, locked while this process runs

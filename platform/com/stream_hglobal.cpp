@@ -1,10 +1,10 @@
 // The stream over a global memory block. Clones share the block and its size, each with its
 // own position, as the system's streams do.
+#include "platform/com/ref_counted.h"
 #include "platform/com/stream.h"
 #include "platform/core/global_memory.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -24,7 +24,7 @@ struct SharedBlock {
     }
 };
 
-class HGlobalStream final : public IStream {
+class HGlobalStream final : public IStream, private RefCounted {
 public:
     explicit HGlobalStream(std::shared_ptr<SharedBlock> block, ULONGLONG position = 0)
         : m_block(std::move(block)), m_position(position)
@@ -45,14 +45,8 @@ public:
         *object = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        ULONG refs = --m_refs;
-        if (refs == 0)
-            delete this;
-        return refs;
-    }
+    ULONG AddRef() override { return AddRefImpl(); }
+    ULONG Release() override { return ReleaseImpl(); }
 
     HRESULT Read(void* buffer, ULONG count, ULONG* read) override
     {
@@ -182,11 +176,10 @@ public:
     }
 
 private:
-    ~HGlobalStream() = default;
+    ~HGlobalStream() override = default;
 
     std::shared_ptr<SharedBlock> m_block;
     ULONGLONG m_position;
-    std::atomic<ULONG> m_refs{1};
 };
 
 }  // namespace

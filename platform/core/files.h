@@ -11,6 +11,8 @@
 #define GENERIC_WRITE 0x40000000u
 #define GENERIC_EXECUTE 0x20000000u
 #define GENERIC_ALL 0x10000000u
+// Reading a file's extended attributes: an access that reads no data, enough to ask the size.
+#define FILE_READ_EA 0x00000008u
 
 #define FILE_SHARE_READ 0x00000001u
 #define FILE_SHARE_WRITE 0x00000002u

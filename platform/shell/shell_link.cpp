@@ -1,13 +1,13 @@
 // The shell link object: IShellLinkW for its fields, IPersistFile to store it as a Desktop Entry.
 #include "platform/shell/shell_link.h"
 
+#include "platform/com/ref_counted.h"
 #include "platform/core/cstring.h"
 #include "platform/shell/desktop_entry.h"
 #include "platform/shell/link_icon.h"
 #include "platform/core/errors.h"
 #include "platform/core/paths.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -43,7 +43,7 @@ std::string LinkName(const std::string& posixPath)
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-class CShellLink final : public IShellLinkW, public IPersistFile {
+class CShellLink final : public IShellLinkW, public IPersistFile, private RefCounted {
 public:
     // IUnknown (one implementation for both interfaces)
     HRESULT QueryInterface(REFIID riid, void** object) override
@@ -61,14 +61,8 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        ULONG refs = --m_refs;
-        if (refs == 0)
-            delete this;
-        return refs;
-    }
+    ULONG AddRef() override { return AddRefImpl(); }
+    ULONG Release() override { return ReleaseImpl(); }
 
     // IShellLinkW
     HRESULT GetPath(LPWSTR file, int maxChars, WIN32_FIND_DATAW* findData, DWORD) override
@@ -192,7 +186,6 @@ private:
         return hr;
     }
 
-    std::atomic<ULONG> m_refs{1};
     ShellLinkData m_link;
     std::wstring m_curFile;
     bool m_dirty = false;

@@ -30,19 +30,7 @@ bool IsDialog(HWND hwnd)
 // Messages whose dialog-procedure result is the message result itself (not DWLP_MSGRESULT).
 bool ReturnsDirectly(UINT message)
 {
-    switch (message) {
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-    case WM_INITDIALOG:
-        return true;
-    default:
-        return false;
-    }
+    return IsCtlColorMessage(message) || message == WM_INITDIALOG;
 }
 
 bool IsTabStop(HWND hwnd)

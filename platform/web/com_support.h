@@ -2,28 +2,10 @@
 #pragma once
 
 #include "platform/com/oleauto.h"
+#include "platform/com/ref_counted.h"
 #include "platform/core/cstring.h"
 
-#include <atomic>
 #include <string>
-
-// The reference count of an object: its creator holds the first reference, the last Release
-// deletes it.
-class RefCounted {
-protected:
-    virtual ~RefCounted() = default;
-    ULONG AddRefImpl() { return ++refs_; }
-    ULONG ReleaseImpl()
-    {
-        ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-private:
-    std::atomic<ULONG> refs_{1};
-};
 
 // IDispatch for objects that are only used through their own interfaces: they have no type
 // information and no late-bound members.

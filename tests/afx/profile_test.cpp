@@ -4,6 +4,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/registry.h"
+#include "tests/support/throwaway_home.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,34 +12,15 @@
 
 namespace {
 
-// A throw-away home with its own XDG folders, removed afterwards.
-class ThrowAwayHome {
-public:
-    ThrowAwayHome()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "afx-profile-XXXXXX").string();
-        m_root = mkdtemp(pattern.data());
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-            const std::string dir = m_root + "/" + name;
-            std::filesystem::create_directories(dir);
-            setenv(name, dir.c_str(), 1);
-        }
-        unsetenv("MORVANE_USER_HIVE_DIR");
-    }
-    ~ThrowAwayHome() { std::filesystem::remove_all(m_root); }
-
-private:
-    std::string m_root;
-};
-
 class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ThrowawayHome::Get();
+        unsetenv("MORVANE_USER_HIVE_DIR"); // the user hive lives in the home's configuration folder
         app.SetCurrentHandles();
         app.SetRegistryKey(L"Zelqomorvane");
     }
-    ThrowAwayHome home;
     CWinApp app{L"morvane-test"};
 };
 

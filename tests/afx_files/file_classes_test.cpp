@@ -3,7 +3,8 @@
 #include "platform/afx/cmemfile.h"
 #include "platform/afx/exceptions.h"
 #include "platform/core/errors.h"
-#include "tests/core/temp_dir.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "platform/core/process.h"
 #include "platform/core/errors.h"
 #include "platform/core/registry.h"
-#include "tests/shell/test_files.h"
-#include "tests/shell/throwaway_home.h"
+#include "tests/support/test_files.h"
+#include "tests/support/throwaway_home.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ std::string Capture(const std::string& command)
 // The update log's lines as UTF-8, and whether it starts with a byte-order mark.
 std::vector<std::string> LogLines(const std::string& path, bool& hasBom)
 {
-    std::string bytes = ReadAll(path);
+    std::string bytes = ReadBytes(path);
     hasBom = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE;
     std::vector<std::string> lines;
     for (const std::wstring& line : ReadUtf16Lines(path))
@@ -114,7 +114,7 @@ protected:
     TraceState ReadTrace() const
     {
         TraceState state;
-        std::istringstream lines(ReadAll(trace));
+        std::istringstream lines(ReadBytes(trace));
         std::string line;
         int first = 0;
         std::set<int> seen, ended;
@@ -142,7 +142,7 @@ protected:
     // Whether the client started `program` (as a process of its own, not itself).
     bool Started(const std::string& program) const
     {
-        return ReadAll(trace).find("execve(\"" + program + "\"") != std::string::npos;
+        return ReadBytes(trace).find("execve(\"" + program + "\"") != std::string::npos;
     }
 
     const ThrowawayHome* home = nullptr;
@@ -157,11 +157,11 @@ TEST_F(ExecutableRoles, FinishUpdateReplacesLogsAndStartsTheTarget)
     std::ofstream(target) << "the old client";
     EXPECT_EQ(RunClient(ROVIZA_MX_PATH, "-d " + target), 0);
 
-    EXPECT_EQ(ReadAll(target), ReadAll(ROVIZA_MX_PATH));
+    EXPECT_EQ(ReadBytes(target), ReadBytes(ROVIZA_MX_PATH));
     bool bom = true;
     std::vector<std::string> lines = LogLines(log, bom);
     EXPECT_FALSE(bom);
-    ASSERT_EQ(lines.size(), 3u) << ReadAll(log);
+    ASSERT_EQ(lines.size(), 3u) << ReadBytes(log);
     std::string md5 = Capture("md5sum " + Quote(target)).substr(0, 32);
     EXPECT_TRUE(EndsWith(lines[0], " : \tUpdateModule\tFinish download,current file md5=" + md5)) << lines[0];
     EXPECT_TRUE(EndsWith(lines[1], "\tUpdateModule\tUpdate success.Current Version:" MORVANE_VERSION)) << lines[1];
@@ -180,7 +180,7 @@ TEST_F(ExecutableRoles, FinishUpdateToAQuotedPathFailsAndRunsOn)
     RunClient(ROVIZA_MX_PATH, "-d \"" + target + "\"", [&] { return LogLines(log, bom).size() >= 3; });
     EXPECT_FALSE(fs::exists(target));
     std::vector<std::string> lines = LogLines(log, bom);
-    ASSERT_EQ(lines.size(), 3u) << ReadAll(log);
+    ASSERT_EQ(lines.size(), 3u) << ReadBytes(log);
     EXPECT_TRUE(EndsWith(lines[0], "\tUpdateModule\tUpdate failure.Error Code:123")) << lines[0];
     EXPECT_TRUE(EndsWith(lines[1], "\tUpdateModule\t=====================")) << lines[1];
     EXPECT_NE(lines[2].find("getClientVersion.php?p=9211&g=morvane&v="), std::string::npos) << lines[2];

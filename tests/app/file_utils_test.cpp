@@ -7,8 +7,8 @@
 #include "platform/com/objbase.h"
 #include "platform/core/crypt.h"
 #include "platform/shell/change_log.h"
-#include "tests/shell/test_files.h"
-#include "tests/shell/throwaway_home.h"
+#include "tests/support/test_files.h"
+#include "tests/support/throwaway_home.h"
 
 #include <gtest/gtest.h>
 
@@ -192,14 +192,14 @@ TEST_F(FileUtils, ShortcutsWithAndWithoutIcon)
     CString target = Composed(work + "/Games", "x.exe");
     CString folder = Utf8ToWide(work).c_str();
     ASSERT_TRUE(CreateShortcut(target, L"-u", folder, L"卸载-《Morvane》.lnk", true));
-    std::string entry = ReadAll(work + "/卸载-《Morvane》.desktop");
+    std::string entry = ReadBytes(work + "/卸载-《Morvane》.desktop");
     EXPECT_NE(entry.find("\nIcon=" + work + "/Games/res/uninstall.ico\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nExec=\"" + work + "/Games/x.exe\" -u\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nName=卸载-《Morvane》\n"), std::string::npos) << entry;
 
     // Saving again replaces the entry.
     ASSERT_TRUE(CreateShortcut(target, L"1", folder, L"卸载-《Morvane》.lnk", false));
-    entry = ReadAll(work + "/卸载-《Morvane》.desktop");
+    entry = ReadBytes(work + "/卸载-《Morvane》.desktop");
     EXPECT_NE(entry.find("\nExec=\"" + work + "/Games/x.exe\" 1\n"), std::string::npos) << entry;
     EXPECT_EQ(entry.find("uninstall.ico"), std::string::npos) << entry;
 

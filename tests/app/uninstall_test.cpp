@@ -1,7 +1,7 @@
 #include "app/uninstall.h"
 #include "platform/core/errors.h"
 #include "platform/core/registry.h"
-#include "tests/shell/throwaway_home.h"
+#include "tests/support/throwaway_home.h"
 
 #include <gtest/gtest.h>
 

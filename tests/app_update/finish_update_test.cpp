@@ -1,6 +1,7 @@
 #include "platform/core/cstring.h"
 #include "platform/core/process.h"
-#include "tests/core/temp_dir.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "platform/com/objbase.h"
 #include "platform/com/ole.h"
+#include "platform/com/ref_counted.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ const CLSID kUnknownClass = {0x6b1c2f11, 0x1d2e, 0x4a3b, {0x9c, 0x1d, 0x00, 0x11
 
 int g_liveObjects = 0;
 
-class Counted final : public IUnknown {
+class Counted final : public IUnknown, private RefCounted {
 public:
     Counted() { ++g_liveObjects; }
     HRESULT QueryInterface(REFIID riid, void** object) override
@@ -25,18 +26,11 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        ULONG refs = --m_refs;
-        if (refs == 0)
-            delete this;
-        return refs;
-    }
+    ULONG AddRef() override { return AddRefImpl(); }
+    ULONG Release() override { return ReleaseImpl(); }
 
 private:
-    ~Counted() { --g_liveObjects; }
-    ULONG m_refs = 1;
+    ~Counted() override { --g_liveObjects; }
 };
 
 HRESULT CreateCounted(REFIID iid, LPVOID* object)

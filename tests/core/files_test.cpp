@@ -3,7 +3,8 @@
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
 #include "platform/core/process.h"
-#include "tests/core/temp_dir.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

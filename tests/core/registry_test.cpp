@@ -1,6 +1,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/registry.h"
-#include "tests/core/temp_dir.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

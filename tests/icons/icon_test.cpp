@@ -5,6 +5,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/icon_surface.h"
 #include "platform/user/winuser.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -248,17 +249,9 @@ Bytes Ico(const std::vector<std::pair<int, Bytes>>& images)
 
 class IconFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/icons_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     std::wstring Write(const std::string& name, const Bytes& bytes)
     {
-        const std::string path = dir_ + "/" + name;
+        const std::string path = dir_.file(name);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return std::wstring(path.begin(), path.end());
     }
@@ -267,7 +260,7 @@ protected:
         return static_cast<HICON>(LoadImageW(nullptr, path.c_str(), IMAGE_ICON, side, side, LR_LOADFROMFILE));
     }
 
-    std::string dir_;
+    TempDir dir_;
 };
 
 TEST_F(IconFiles, EveryBitmapDepthDecodesWithItsMask)

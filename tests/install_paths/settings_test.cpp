@@ -3,22 +3,27 @@
 #include "platform/core/process.h"
 #include "platform/core/stdlib_compat.h"
 #include "shared/client_paths.h"
-#include "tests/install_paths/client_home.h"
+#include "tests/support/test_files.h"
+#include "tests/support/throwaway_home.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const ::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new ClientHome);
+// The client directory below the throw-away HOME, which every test of this program shares.
+std::string InstallDir()
+{
+    return ThrowawayHome::Get().ClientInstallDir();
+}
 
 class Settings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::remove_all(ClientHome::InstallDir());
-        std::filesystem::create_directories(ClientHome::InstallDir() + "/res");
+        std::filesystem::remove_all(InstallDir());
+        std::filesystem::create_directories(InstallDir() + "/res");
     }
-    static std::string settingsFile() { return ClientHome::InstallDir() + "/res/systemset.ini"; }
+    static std::string settingsFile() { return InstallDir() + "/res/systemset.ini"; }
     static std::wstring read(const wchar_t* section, const wchar_t* key, const wchar_t* def)
     {
         WCHAR buffer[MAX_PATH];
@@ -30,7 +35,7 @@ protected:
 TEST_F(Settings, TheClientDirectoryIsTheInstallationDirectoryAndIsKept)
 {
     const CString first = GetClientDir();
-    EXPECT_EQ(ToPosixPath(first.str()), ClientHome::InstallDir() + "/");
+    EXPECT_EQ(ToPosixPath(first.str()), InstallDir() + "/");
     EXPECT_EQ(first.Right(1), L"\\");
     const std::string saved = getenv("XDG_DATA_HOME");
     setenv("XDG_DATA_HOME", "/elsewhere", 1);
@@ -52,11 +57,11 @@ TEST_F(Settings, DefaultsWithoutAFile)
     };
     for (const auto& c : cases)
         EXPECT_EQ(read(c.section, c.key, c.def), c.expected);
-    std::filesystem::remove_all(ClientHome::InstallDir());
+    std::filesystem::remove_all(InstallDir());
     for (const auto& c : cases)
         EXPECT_EQ(read(c.section, c.key, c.def), c.expected); // a missing folder behaves the same
     WriteSetting(L"Setting", L"start", L"1001");
-    EXPECT_FALSE(std::filesystem::exists(ClientHome::InstallDir())); // and is not created
+    EXPECT_FALSE(std::filesystem::exists(InstallDir())); // and is not created
 }
 
 TEST_F(Settings, RoundTripOverTheUnpackedDefaultFile)
@@ -87,7 +92,7 @@ TEST(FileVersion, OfExecutables)
 {
     WCHAR self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    const std::string noVersion = ClientHome::home->file("plain");
+    const std::string noVersion = ThrowawayHome::Get().Root() + "/plain";
     WriteBytes(noVersion, "\x7f" "ELF not really");
     struct Case {
         std::wstring path;
@@ -98,7 +103,7 @@ TEST(FileVersion, OfExecutables)
         {Utf8ToWide(VERSION_PROBE_PATH), L"2.5.0.1-en2.5.0.1-zh"},
         {L"/bin/sh", L"None VerSion Supprot"},
         {Utf8ToWide(noVersion), L"None VerSion Supprot"},
-        {Utf8ToWide(ClientHome::home->file("missing.exe")), L""},
+        {Utf8ToWide(ThrowawayHome::Get().Root() + "/missing.exe"), L""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetFileVersionString(c.path.c_str()), c.expected.c_str()) << WideToUtf8(c.path);

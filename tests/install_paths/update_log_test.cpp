@@ -1,20 +1,27 @@
 #include "install/settings.h"
 #include "install/update_log.h"
 #include "platform/core/files.h"
-#include "tests/install_paths/client_home.h"
+#include "tests/support/test_files.h"
+#include "tests/support/throwaway_home.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+// The client directory below the throw-away HOME, which every test of this program shares.
+std::string InstallDir()
+{
+    return ThrowawayHome::Get().ClientInstallDir();
+}
+
 class UpdateLog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::remove_all(ClientHome::InstallDir());
-        std::filesystem::create_directories(ClientHome::InstallDir() + "/res");
+        std::filesystem::remove_all(InstallDir());
+        std::filesystem::create_directories(InstallDir() + "/res");
     }
-    static std::string logFile() { return ClientHome::InstallDir() + "/res/update.log"; }
+    static std::string logFile() { return InstallDir() + "/res/update.log"; }
     static std::string utf16(const std::u16string& text)
     {
         std::string bytes;
@@ -65,11 +72,11 @@ TEST(UpdateLogLine, NumbersArePaddedWithBlanks)
 
 TEST_F(UpdateLog, LostWhenTheFolderIsMissingOrAnotherWriterHoldsTheFile)
 {
-    std::filesystem::remove_all(ClientHome::InstallDir() + "/res");
+    std::filesystem::remove_all(InstallDir() + "/res");
     EXPECT_EQ(WriteUpdateLog(L"lost"), -1);
-    EXPECT_FALSE(std::filesystem::exists(ClientHome::InstallDir() + "/res"));
+    EXPECT_FALSE(std::filesystem::exists(InstallDir() + "/res"));
 
-    std::filesystem::create_directories(ClientHome::InstallDir() + "/res");
+    std::filesystem::create_directories(InstallDir() + "/res");
     ASSERT_EQ(WriteUpdateLog(L"kept"), 0);
     const std::string before = ReadBytes(logFile());
     HANDLE other = CreateFileW(Utf8ToWide(logFile()).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,

@@ -5,8 +5,8 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/registry.h"
-#include "tests/shell/test_files.h"
-#include "tests/shell/throwaway_home.h"
+#include "tests/support/test_files.h"
+#include "tests/support/throwaway_home.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ TEST_F(FirstStartSetup, FirstRunInstallsEverything)
     // The resource folder, unpacked from the archive with its times and attributes.
     // The settings file is the archive's, marked as unpacked, and its first-start request has
     // been answered (the executable was copied; no report address is configured).
-    std::string settings = ReadAll(installDir + "/res/systemset.ini");
+    std::string settings = ReadBytes(installDir + "/res/systemset.ini");
     EXPECT_NE(settings.find("screentoggle=F10\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("start=1001\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("[Start]\r\nfirststart=0\r\n"), std::string::npos) << settings;
@@ -103,15 +103,15 @@ TEST_F(FirstStartSetup, FirstRunInstallsEverything)
     }
     // The copy of the running executable.
     ASSERT_TRUE(fs::exists(installedExe));
-    EXPECT_EQ(ReadAll(installedExe), ReadAll(selfPath));
+    EXPECT_EQ(ReadBytes(installedExe), ReadBytes(selfPath));
     EXPECT_NE(fs::status(installedExe).permissions() & fs::perms::owner_exec, fs::perms::none);
 
     // Shortcuts.
-    std::string desktop = ReadAll(desktopEntry);
+    std::string desktop = ReadBytes(desktopEntry);
     EXPECT_NE(desktop.find("\nExec=\"" + installedExe + "\" 1\n"), std::string::npos) << desktop;
-    std::string program = ReadAll(menu + "/《Morvane》.desktop");
+    std::string program = ReadBytes(menu + "/《Morvane》.desktop");
     EXPECT_NE(program.find("\nExec=\"" + installedExe + "\" 1\n"), std::string::npos) << program;
-    std::string uninstall = ReadAll(menu + "/卸载-《Morvane》.desktop");
+    std::string uninstall = ReadBytes(menu + "/卸载-《Morvane》.desktop");
     EXPECT_NE(uninstall.find("\nExec=\"" + installedExe + "\" -u\n"), std::string::npos) << uninstall;
     EXPECT_NE(uninstall.find("\nIcon=" + installDir + "/res/uninstall.ico\n"), std::string::npos) << uninstall;
     for (const std::string& entry : {desktopEntry, menu + "/《Morvane》.desktop", menu + "/卸载-《Morvane》.desktop"})
@@ -178,7 +178,7 @@ TEST_F(FirstStartSetup, OlderInstalledCopyIsReplacedAndNewerKept)
     // A file without version information counts as version 0: replaced.
     std::ofstream(installedExe) << "an old client without version";
     RunFirstStartSetup();
-    EXPECT_EQ(ReadAll(installedExe), ReadAll(selfPath));
+    EXPECT_EQ(ReadBytes(installedExe), ReadBytes(selfPath));
 }
 
 TEST(VersionNumber, DigitsWithoutDots)

@@ -3,8 +3,8 @@
 #include "platform/core/process.h"
 #include "platform/core/version.h"
 #include "tests/inet/http_test_server.h"
-#include "tests/shell/test_files.h"
-#include "tests/shell/throwaway_home.h"
+#include "tests/support/test_files.h"
+#include "tests/support/throwaway_home.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "tests/integration/web_test_support.h"
 
+#include "tests/support/test_files.h"
+
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
 
@@ -23,14 +25,6 @@ std::string Env(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? value : "";
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 void WriteFile(const std::string& path, const std::string& text, mode_t mode = 0644)
@@ -136,7 +130,7 @@ void RegisterStubBrowser()
 
 std::string StubBrowserLog()
 {
-    return ReadFile(Env("HOME") + "/stub-browser.log");
+    return ReadBytes(Env("HOME") + "/stub-browser.log");
 }
 
 std::wstring PageAddress(const std::string& body)
@@ -171,7 +165,7 @@ StderrCapture::~StderrCapture()
 std::string StderrCapture::Text() const
 {
     std::fflush(stderr);
-    return ReadFile(path_);
+    return ReadBytes(path_);
 }
 
 HWND CreateHostWindow(int x, int y, int width, int height)

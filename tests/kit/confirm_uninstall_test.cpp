@@ -4,7 +4,7 @@
 
 #include "app/confirm_uninstall.h"
 #include "platform/core/process.h"
-#include "tests/shell/throwaway_home.h"
+#include "tests/support/throwaway_home.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -3,6 +3,8 @@
 #include "install/archive_layer.h"
 #include "platform/core/cstring.h"
 #include "platform/core/resource.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_files.h"
 #include "tools/resgen/zip_writer.h"
 
 #include <gtest/gtest.h>
@@ -70,19 +72,10 @@ std::vector<std::uint8_t> UtWriteTime(std::int32_t seconds)
     return record;
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 class Archive : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/archive_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
         base = root / "base";
         fs::create_directory(base);
         setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);  // daylight saving in August
@@ -92,8 +85,6 @@ protected:
     {
         if (handle)
             CloseArchive(handle);
-        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(root);
     }
 
     // Opens the archive (kept alive in `bytes`) with `base` as the extraction folder.
@@ -132,7 +123,8 @@ protected:
         return files;
     }
 
-    fs::path root;
+    TempDir dir;
+    const fs::path root = dir.path();
     fs::path base;
     std::vector<std::uint8_t> bytes;
     HARCHIVE handle = nullptr;
@@ -169,7 +161,7 @@ TEST_F(Archive, NamesNeverLeaveTheBaseFolder)
         EXPECT_STREQ(entry.name, table[i].cleaned) << table[i].raw;
         if (table[i].written) {
             expected.push_back(table[i].written);
-            EXPECT_EQ(ReadFile(root / table[i].written), table[i].raw);
+            EXPECT_EQ(ReadBytes(root / table[i].written), table[i].raw);
         }
     }
     std::sort(expected.begin(), expected.end());
@@ -365,9 +357,9 @@ TEST_F(Archive, TheClientArchiveHoldsTheDefaultFiles)
         EXPECT_EQ(st.st_size, table[i].size);
         EXPECT_EQ(st.st_mtime, table[i].time);
     }
-    EXPECT_EQ(ReadFile(base / "systemset.ini"), ReadFile(fs::path(MORVANE_SOURCE_DIR) / "res/archive/systemset.ini"));
-    EXPECT_EQ(ReadFile(base / "systemset.ini").substr(0, 8), "[Info]\r\n");
-    const std::string icon = ReadFile(base / "uninstall.ico");
+    EXPECT_EQ(ReadBytes(base / "systemset.ini"), ReadBytes(fs::path(MORVANE_SOURCE_DIR) / "res/archive/systemset.ini"));
+    EXPECT_EQ(ReadBytes(base / "systemset.ini").substr(0, 8), "[Info]\r\n");
+    const std::string icon = ReadBytes(base / "uninstall.ico");
     EXPECT_EQ(icon.substr(0, 8), std::string("\0\0\1\0\1\0\x10\x10", 8));  // one 16 x 16 icon
     EXPECT_EQ(icon[6 + 6], 32);                                             // 32 bits per pixel
 }
@@ -422,9 +414,9 @@ TEST_F(Archive, LeadingBytesBeforeTheArchiveDoNotMoveTheExtraField)
     ASSERT_EQ(ExtractOwnName(1, &entry), ARCHIVE_OK);
     EXPECT_EQ(UnixFrom(entry.writeTime), writeTime);
     EXPECT_EQ(UnixFrom(entry.accessTime), LocalTime(2016, 8, 18, 9, 57, 20));
-    EXPECT_EQ(ReadFile(base / "stamped.txt"), "behind a stub");
+    EXPECT_EQ(ReadBytes(base / "stamped.txt"), "behind a stub");
     ASSERT_EQ(ExtractOwnName(0), ARCHIVE_OK);
-    EXPECT_EQ(ReadFile(base / "first.txt"), "first");
+    EXPECT_EQ(ReadBytes(base / "first.txt"), "first");
 }
 
 TEST_F(Archive, OnlyStoredAndDeflatedEntriesAreExtracted)
@@ -464,9 +456,9 @@ TEST_F(Archive, AFailedEntryKeepsTheFileItWouldHaveReplaced)
     EXPECT_EQ(ExtractOwnName(0), ARCHIVE_ERROR_DATA);
     EXPECT_EQ(ExtractOwnName(1), ARCHIVE_ERROR_ENCRYPTED);
     EXPECT_EQ(ExtractOwnName(2), ARCHIVE_OK);
-    EXPECT_EQ(ReadFile(base / "settings.ini"), "good old settings.ini");
-    EXPECT_EQ(ReadFile(base / "icon.ico"), "good old icon.ico");
-    EXPECT_EQ(ReadFile(base / "replaced.txt"), "new");
+    EXPECT_EQ(ReadBytes(base / "settings.ini"), "good old settings.ini");
+    EXPECT_EQ(ReadBytes(base / "icon.ico"), "good old icon.ico");
+    EXPECT_EQ(ReadBytes(base / "replaced.txt"), "new");
     // No temporary file is left beside them.
     EXPECT_EQ(Files(), (std::vector<std::string>{"base/icon.ico", "base/replaced.txt", "base/settings.ini"}));
 }

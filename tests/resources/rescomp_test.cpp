@@ -1,5 +1,7 @@
 // The resource compiler refuses broken scripts with the line at fault, instead of building an
 // executable with missing or wrong resources.
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,14 +15,6 @@ namespace {
 
 class Rescomp : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/rescomp_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     // Compiles `script`; returns the exit status and leaves the diagnostics in `messages`.
     int Compile(const std::string& script, const std::string& settings = "")
     {
@@ -35,7 +29,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    std::string dir;
+    TempDir temp;
+    const std::string dir = temp.path();
     std::string messages;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/core/process.h"
 #include "platform/core/resource.h"
 #include "platform/core/resource_blob.h"
+#include "res/skin_sizes.h"
 
 #include <gtest/gtest.h>
 
@@ -138,36 +139,14 @@ TEST(FindResource, ReportsWhatIsMissing)
 
 TEST(Skin, EveryPngHasItsSize)
 {
-    const struct {
-        std::initializer_list<UINT> ids;
-        std::uint32_t width, height;
-    } table[] = {
-        {{172}, 2, 30},
-        {{203}, 203, 30},
-        {{206}, 92, 30},
-        {{207, 208, 227, 220, 213, 228, 221, 217, 229, 209, 210, 230}, 28, 26},
-        {{211, 212, 231}, 59, 24},
-        {{223, 215, 233}, 97, 24},
-        {{224, 214, 234}, 86, 24},
-        {{226, 219, 236, 252, 253, 261}, 78, 24},
-        {{275}, 1, 1},
-        {{276, 277, 278, 279}, 23, 23},
-        {{304}, 256, 112},
-        {{316}, 10, 9},
-        {{314, 313, 312, 311}, 74, 26},
-        {{319}, 1600, 800},
-        {{320, 321, 322}, 24, 24},
-        {{323, 324, 325}, 28, 28},
-    };
-    for (const auto& row : table)
-        for (UINT id : row.ids) {
-            Bytes png = Resource(MAKEINTRESOURCEW(id), L"PNG");
-            ASSERT_GE(png.size, 24u) << id;
-            EXPECT_EQ(std::memcmp(png.data, "\x89PNG\r\n\x1a\n", 8), 0) << id;
-            EXPECT_EQ(std::memcmp(png.data + 12, "IHDR", 4), 0) << id;
-            EXPECT_EQ(Be32(png.data + 16), row.width) << id;
-            EXPECT_EQ(Be32(png.data + 20), row.height) << id;
-        }
+    for (const SkinSize& skin : kSkinSizes) {
+        Bytes png = Resource(MAKEINTRESOURCEW(skin.id), L"PNG");
+        ASSERT_GE(png.size, 24u) << skin.id;
+        EXPECT_EQ(std::memcmp(png.data, "\x89PNG\r\n\x1a\n", 8), 0) << skin.id;
+        EXPECT_EQ(std::memcmp(png.data + 12, "IHDR", 4), 0) << skin.id;
+        EXPECT_EQ(Be32(png.data + 16), skin.width) << skin.id;
+        EXPECT_EQ(Be32(png.data + 20), skin.height) << skin.id;
+    }
 }
 
 TEST(Icon, ApplicationIconHasTheLargeSize)

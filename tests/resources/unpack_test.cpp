@@ -4,6 +4,8 @@
 #include "platform/core/files.h"
 #include "platform/core/paths.h"
 #include "shared/client_paths.h"
+#include "tests/support/test_files.h"
+#include "tests/support/throwaway_home.h"
 
 #include <gtest/gtest.h>
 
@@ -17,44 +19,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// A throw-away home for the whole process: the client directory is computed once and kept.
-class ThrowAwayHome : public ::testing::Environment {
+// Archive times are local times: one fixed zone for the whole program.
+class FixedZone : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        char pattern[] = "/tmp/unpack_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
-            const fs::path dir = root / name;
-            fs::create_directories(dir);
-            setenv(name, dir.c_str(), 1);
-        }
         setenv("TZ", "CST-8", 1);
         tzset();
     }
-    void TearDown() override { fs::remove_all(root); }
-    static inline fs::path root;
 };
 
-const auto* const g_home = ::testing::AddGlobalTestEnvironment(new ThrowAwayHome);
+const auto* const g_zone = ::testing::AddGlobalTestEnvironment(new FixedZone);
 
 class Unpack : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        installDir = fs::path(ThrowAwayHome::root) / "XDG_DATA_HOME" / "Zelqomorvane" / "morvane";
+        installDir = ThrowawayHome::Get().ClientInstallDir();
         ASSERT_EQ(ToPosixPath(GetClientDir().str()), installDir.string() + "/");
         fs::remove_all(installDir);
         fs::create_directories(installDir);
@@ -96,11 +77,11 @@ TEST_F(Unpack, FirstStartWritesTheDefaultFilesAndTheMarker)
 TEST_F(Unpack, AnExistingSettingsFileIsKept)
 {
     fs::create_directories(res);
-    WriteFile(res / "systemset.ini", "[Info]\r\ncode=player\r\n");
-    WriteFile(res / "uninstall.ico", "old icon");
-    WriteFile(res / "data.zip", "leftover");
+    WriteBytes(res / "systemset.ini", "[Info]\r\ncode=player\r\n");
+    WriteBytes(res / "uninstall.ico", "old icon");
+    WriteBytes(res / "data.zip", "leftover");
     Run();
-    const std::string settings = ReadFile(res / "systemset.ini");
+    const std::string settings = ReadBytes(res / "systemset.ini");
     EXPECT_NE(settings.find("code=player"), std::string::npos) << settings;
     EXPECT_EQ(settings.find("screenshots"), std::string::npos) << settings;
     EXPECT_EQ(fs::file_size(res / "uninstall.ico"), 1150u);
@@ -111,10 +92,10 @@ TEST_F(Unpack, TheMarkerMeansNothingIsUnpacked)
 {
     fs::create_directories(res);
     const std::string marked = "[Setting]\r\nstart=1001\r\n";
-    WriteFile(res / "systemset.ini", marked);
-    WriteFile(res / "data.zip", "leftover");
+    WriteBytes(res / "systemset.ini", marked);
+    WriteBytes(res / "data.zip", "leftover");
     Run();
     EXPECT_FALSE(fs::exists(res / "uninstall.ico"));
     EXPECT_TRUE(fs::exists(res / "data.zip"));
-    EXPECT_EQ(ReadFile(res / "systemset.ini"), marked);
+    EXPECT_EQ(ReadBytes(res / "systemset.ini"), marked);
 }

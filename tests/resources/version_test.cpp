@@ -3,6 +3,8 @@
 #include "platform/core/errors.h"
 #include "platform/core/process.h"
 #include "platform/core/version.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -49,26 +51,19 @@ std::wstring FileVersions(const std::wstring& path)
 
 class VersionFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/version_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::wstring Write(const char* name, const std::vector<char>& bytes)
     {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        const std::string path = dir.file(name);
+        WriteBytes(path, std::string(bytes.begin(), bytes.end()));
         return Utf8ToWide(path);
     }
-    std::string dir;
+    TempDir dir;
 };
 
 std::vector<char> ReadAll(const std::wstring& path)
 {
-    std::ifstream in(WideToUtf8(path), std::ios::binary);
-    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadBytes(WideToUtf8(path));
+    return std::vector<char>(bytes.begin(), bytes.end());
 }
 
 }  // namespace
@@ -135,7 +130,7 @@ TEST_F(VersionFiles, FilesWithoutVersionInformation)
         {Write("empty.exe", {}), ERROR_RESOURCE_DATA_NOT_FOUND},
         {Write("cut.exe", half), ERROR_RESOURCE_DATA_NOT_FOUND},  // section table lost
         {Write("overlong.exe", overlong), ERROR_RESOURCE_DATA_NOT_FOUND},
-        {Utf8ToWide(dir) + L"\\missing.exe", ERROR_FILE_NOT_FOUND},
+        {Utf8ToWide(dir.path()) + L"\\missing.exe", ERROR_FILE_NOT_FOUND},
     };
     for (const auto& row : table) {
         SetLastError(0);

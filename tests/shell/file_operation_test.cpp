@@ -1,6 +1,6 @@
 #include "platform/shell/shellapi.h"
 #include "platform/core/cstring.h"
-#include "tests/shell/throwaway_home.h"
+#include "tests/support/throwaway_home.h"
 
 #include <gtest/gtest.h>
 

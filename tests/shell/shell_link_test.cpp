@@ -1,8 +1,8 @@
 #include "platform/shell/desktop_entry.h"
 #include "platform/shell/shell_link.h"
 #include "platform/core/cstring.h"
-#include "tests/shell/test_files.h"
-#include "tests/shell/throwaway_home.h"
+#include "tests/support/test_files.h"
+#include "tests/support/throwaway_home.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ TEST_F(ShellLink, SavedAsValidExecutableDesktopEntry)
     ASSERT_EQ(stat(entry.c_str(), &info), 0);
     EXPECT_NE(info.st_mode & S_IXUSR, 0u);
 
-    std::string text = ReadAll(entry);
+    std::string text = ReadBytes(entry);
     EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
     EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
     EXPECT_NE(text.find("\nName=卸载-《Morvane》\n"), std::string::npos);
@@ -170,7 +170,7 @@ TEST_F(ShellLink, ExecLineLaunchesTargetWithItsArguments)
     ASSERT_EQ(RunCommand("gio launch '" + entry + "'", output), 0) << output;
     for (int i = 0; i < 200 && !fs::exists(out); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(ReadAll(out), "1\ntwo words\n100%\n-u\n");
+    EXPECT_EQ(ReadBytes(out), "1\ntwo words\n100%\n-u\n");
 }
 
 TEST(ExecQuoting, FollowsTheDesktopEntryRules)
@@ -193,11 +193,11 @@ protected:
     {
         EXPECT_EQ(link->SetPath(Utf8ToWide(target).c_str()), S_OK);
         EXPECT_EQ(file->Save(Utf8ToWide(work + "/icon.lnk").c_str(), TRUE), S_OK);
-        return ReadAll(work + "/icon.desktop");
+        return ReadBytes(work + "/icon.desktop");
     }
     static bool IsIconFile(const std::string& path)
     {
-        std::string bytes = ReadAll(path);
+        std::string bytes = ReadBytes(path);
         return bytes.size() > 22 && bytes.compare(0, 4, std::string("\0\0\1\0", 4)) == 0;
     }
 };

@@ -3,7 +3,7 @@
 #include "platform/shell/web_engine_cache.h"
 #include "platform/com/objbase.h"
 #include "platform/core/cstring.h"
-#include "tests/shell/throwaway_home.h"
+#include "tests/support/throwaway_home.h"
 
 #include <gtest/gtest.h>
 

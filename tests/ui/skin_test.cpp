@@ -1,6 +1,7 @@
 // The shipped skin, as the executable carries it: every picture at the size its user lays it out
 // for, the three looks of each button told apart, and the shapes the windows rely on.
 #include "platform/core/resource.h"
+#include "res/skin_sizes.h"
 #include "ui/gdiplus_bitmap_resource.h"
 
 #include <gtest/gtest.h>
@@ -47,35 +48,12 @@ protected:
 
 TEST_F(SkinTest, EveryPictureHasItsLayoutSize)
 {
-    struct Size {
-        std::vector<UINT> ids;
-        UINT width, height;
-    };
-    const Size table[] = {
-        {{172}, 2, 30},
-        {{203}, 203, 30},
-        {{206}, 92, 30},
-        {{207, 208, 227, 220, 213, 228, 221, 217, 229, 209, 210, 230}, 28, 26},
-        {{211, 212, 231}, 59, 24},
-        {{223, 215, 233}, 97, 24},
-        {{224, 214, 234}, 86, 24},
-        {{226, 219, 236, 252, 253, 261}, 78, 24},
-        {{275}, 1, 1},
-        {{276, 277, 278, 279}, 23, 23},
-        {{304}, 256, 112},
-        {{316}, 10, 9},
-        {{314, 313, 312, 311}, 74, 26},
-        {{319}, 1600, 800},
-        {{320, 321, 322}, 24, 24},
-        {{323, 324, 325}, 28, 28},
-    };
-    for (const Size& row : table)
-        for (UINT id : row.ids) {
-            UINT w = 0, h = 0;
-            ASSERT_FALSE(Pixels(id, &w, &h).empty()) << id;
-            EXPECT_EQ(w, row.width) << id;
-            EXPECT_EQ(h, row.height) << id;
-        }
+    for (const SkinSize& skin : kSkinSizes) {
+        UINT w = 0, h = 0;
+        ASSERT_FALSE(Pixels(skin.id, &w, &h).empty()) << skin.id;
+        EXPECT_EQ(w, skin.width) << skin.id;
+        EXPECT_EQ(h, skin.height) << skin.id;
+    }
 }
 
 TEST_F(SkinTest, ButtonLooksDifferFromEachOther)

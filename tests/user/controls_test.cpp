@@ -69,34 +69,35 @@ TEST_F(ButtonTest, ReleaseOutsideDoesNotClick)
     EXPECT_TRUE(Notifications(b).empty());
 }
 
-TEST_F(ButtonTest, QuickDoubleClickOnPushButtonClicksTwice)
+// Two quick clicks: a push button clicks twice; an owner-drawn one reports the second as a double
+// click, unless the loop turns double clicks into presses (as the skinned buttons' owner does).
+TEST_F(ButtonTest, QuickDoubleClicks)
 {
-    HWND b = MakeButton(BS_PUSHBUTTON);
-    screen->Click(160, 180);
-    screen->AdvanceClock(50);
-    screen->Click(160, 180);
-    Pump();
-    EXPECT_EQ(Notifications(b), (std::vector<UINT>{BN_CLICKED, BN_CLICKED}));
-}
-
-TEST_F(ButtonTest, OwnerDrawnButtonReportsTheSecondQuickClickAsDoubleClick)
-{
-    HWND b = MakeButton(BS_OWNERDRAW);
-    screen->Click(160, 180);
-    screen->AdvanceClock(50);
-    screen->Click(160, 180);
-    Pump();
-    EXPECT_EQ(Notifications(b), (std::vector<UINT>{BN_CLICKED, BN_DOUBLECLICKED}));
-}
-
-TEST_F(ButtonTest, OwnerDrawnButtonWithDoubleClicksTurnedIntoPressesClicksTwice)
-{
-    HWND b = MakeButton(BS_OWNERDRAW);
-    screen->Click(160, 180);
-    screen->AdvanceClock(50);
-    screen->Click(160, 180);
-    PumpTurningDoubleClicksIntoPresses();
-    EXPECT_EQ(Notifications(b), (std::vector<UINT>{BN_CLICKED, BN_CLICKED}));
+    struct Case {
+        const char* name;
+        DWORD style;
+        bool doubleClicksAsPresses;
+        std::vector<UINT> notifications;
+    };
+    const Case cases[] = {
+        {"push button", BS_PUSHBUTTON, false, {BN_CLICKED, BN_CLICKED}},
+        {"owner-drawn", BS_OWNERDRAW, false, {BN_CLICKED, BN_DOUBLECLICKED}},
+        {"owner-drawn, double clicks as presses", BS_OWNERDRAW, true, {BN_CLICKED, BN_CLICKED}},
+    };
+    for (const Case& c : cases) {
+        rec.Clear();
+        HWND b = MakeButton(c.style);
+        screen->Click(160, 180);
+        screen->AdvanceClock(50);
+        screen->Click(160, 180);
+        if (c.doubleClicksAsPresses)
+            PumpTurningDoubleClicksIntoPresses();
+        else
+            Pump();
+        EXPECT_EQ(Notifications(b), c.notifications) << c.name;
+        DestroyWindow(b);
+        screen->AdvanceClock(1000); // the next case's first click is no double click
+    }
 }
 
 TEST_F(ButtonTest, OwnerDrawnButtonIsDrawnSelectedWhilePressedAfterControlColour)

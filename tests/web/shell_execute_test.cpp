@@ -6,30 +6,23 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/core/cstring.h"
+#include "tests/support/test_files.h"
+#include "tests/support/throwaway_home.h"
 
 namespace {
 
 std::string g_home;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void WriteFile(const std::string& path, const std::string& text, mode_t mode = 0644)
 {
-    std::ofstream(path) << text;
+    WriteBytes(path, text);
     chmod(path.c_str(), mode);
 }
 
@@ -39,31 +32,24 @@ class StubDesktop : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        char pattern[] = "/tmp/shell-execute-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        g_home = pattern;
-        setenv("HOME", g_home.c_str(), 1);
-        setenv("XDG_DATA_HOME", (g_home + "/data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (g_home + "/config").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (g_home + "/cache").c_str(), 1);
-        ASSERT_EQ(std::system(("mkdir -p '" + g_home + "/data/applications' '" + g_home + "/config' '" + g_home +
-                               "/cache' '" + g_home + "/bin'")
-                                  .c_str()),
-                  0);
+        const ThrowawayHome& home = ThrowawayHome::Get();
+        g_home = home.Root();
+        const std::string applications = home.DataHome() + "/applications";
+        for (const std::string& dir : {applications, home.CacheHome(), g_home + "/bin"})
+            std::filesystem::create_directories(dir);
         for (const char* stub : {"browser", "viewer"}) {
             std::string script = g_home + "/bin/stub-" + stub;
             WriteFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + g_home + "/" + stub + ".log'\n", 0755);
-            WriteFile(g_home + "/data/applications/stub-" + stub + ".desktop",
+            WriteFile(applications + "/stub-" + stub + ".desktop",
                       std::string("[Desktop Entry]\nType=Application\nName=Stub ") + stub + "\nExec=" + script +
                           " %u\nNoDisplay=true\n");
         }
-        WriteFile(g_home + "/config/mimeapps.list",
+        WriteFile(home.ConfigHome() + "/mimeapps.list",
                   "[Default Applications]\n"
                   "x-scheme-handler/http=stub-browser.desktop\n"
                   "x-scheme-handler/https=stub-browser.desktop\n"
                   "text/plain=stub-viewer.desktop\n");
     }
-    void TearDown() override { std::system(("rm -rf '" + g_home + "'").c_str()); }
 };
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StubDesktop);
 
@@ -72,7 +58,7 @@ std::string WaitForLog(const char* stub)
 {
     std::string path = g_home + "/" + stub + ".log";
     for (int i = 0; i < 100; ++i) {
-        std::string text = ReadFile(path);
+        std::string text = ReadBytes(path);
         if (!text.empty())
             return text;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -128,8 +114,8 @@ TEST_F(ShellExecuteTest, InternetExplorerRefusesEverythingButWebAddresses)
     EXPECT_EQ(Code(ShellExecuteW(nullptr, L"print", L"iexplore.exe", L"http://127.0.0.1/", nullptr, 1)),
               SE_ERR_NOASSOC);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(ReadFile(g_home + "/browser.log"), "");
-    EXPECT_EQ(ReadFile(g_home + "/viewer.log"), "");
+    EXPECT_EQ(ReadBytes(g_home + "/browser.log"), "");
+    EXPECT_EQ(ReadBytes(g_home + "/viewer.log"), "");
 }
 
 TEST_F(ShellExecuteTest, DocumentsOpenWithTheirApplication)

@@ -13,6 +13,7 @@
 
 #include "platform/com/objbase.h"
 #include "platform/core/cstring.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -33,14 +34,8 @@ std::string NameOf(IStorage* storage)
 
 class StorageTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/storage-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-    std::string dir_;
+    TempDir temp_;
+    const std::string dir_ = temp_.path();
 };
 
 TEST_F(StorageTest, TemporaryStorageHoldsStreamsUntilItsLastRelease)

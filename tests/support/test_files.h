@@ -1,22 +1,30 @@
-// Reading files back in tests: whole contents, and the update log's UTF-16LE lines.
+// Files in tests: whole contents read and written as bytes, and the update log's UTF-16LE lines.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-inline std::string ReadAll(const std::string& path)
+// The file's bytes; empty when it cannot be read.
+inline std::string ReadBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
 // Lines of a UTF-16LE file with CR LF line ends (the update log); a final unterminated piece is
 // not a line.
-inline std::vector<std::wstring> ReadUtf16Lines(const std::string& path)
+inline std::vector<std::wstring> ReadUtf16Lines(const std::filesystem::path& path)
 {
-    std::string bytes = ReadAll(path);
+    std::string bytes = ReadBytes(path);
     std::wstring text;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
         text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
