@@ -245,9 +245,35 @@ void WebEngineView::SetImagesEnabled(bool enabled)
     webkit_settings_set_auto_load_images(webkit_web_view_get_settings(view_), enabled);
 }
 
-void WebEngineView::ExecuteEditingCommand(const char* command)
+void WebEngineView::ExecuteEditingCommand(EditingCommand command)
 {
-    webkit_web_view_execute_editing_command(view_, command);
+    static const char* const kCommands[] = {WEBKIT_EDITING_COMMAND_SELECT_ALL, WEBKIT_EDITING_COMMAND_COPY,
+                                            WEBKIT_EDITING_COMMAND_PASTE, WEBKIT_EDITING_COMMAND_CUT};
+    webkit_web_view_execute_editing_command(view_, kCommands[static_cast<int>(command)]);
+}
+
+void WebEngineView::SendTab(bool backwards)
+{
+    SendKey(backwards ? GDK_KEY_ISO_Left_Tab : GDK_KEY_Tab, backwards ? GDK_SHIFT_MASK : GdkModifierType(0));
+}
+
+bool WebEngineView::DisplayAvailable()
+{
+    return gdk_display_get_default() != nullptr;
+}
+
+std::string WebEngineView::FixUpAddress(std::string url)
+{
+    size_t first = url.find_first_not_of(" \t\r\n");
+    size_t last = url.find_last_not_of(" \t\r\n");
+    url = first == std::string::npos ? std::string() : url.substr(first, last - first + 1);
+    if (url.empty())
+        return "about:blank";
+    if (g_uri_peek_scheme(url.c_str()) != nullptr)
+        return url;
+    if (url[0] == '/')
+        return "file://" + url;
+    return "http://" + url;
 }
 
 void WebEngineView::Focus()

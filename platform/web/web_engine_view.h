@@ -76,14 +76,23 @@ public:
     void SetScriptsEnabled(bool enabled);
     void SetImagesEnabled(bool enabled);
 
-    // WEBKIT_EDITING_COMMAND_SELECT_ALL, _COPY, _PASTE, _CUT.
-    void ExecuteEditingCommand(const char* command);
-    // Delivers a key press and release to the page, as typed on the focused view.
-    // modifiers: GDK modifier mask.
-    void SendKey(guint keyval, GdkModifierType modifiers);
+    enum class EditingCommand { SelectAll, Copy, Paste, Cut };
+    void ExecuteEditingCommand(EditingCommand command);
+    // Tab (or Shift+Tab when backwards) typed on the focused view: the page moves its focus.
+    void SendTab(bool backwards);
     void Focus();
 
+    // Whether a view can be made at all: the engine needs a display.
+    static bool DisplayAvailable();
+    // What a user typed as an address, made one the engine can load: surrounding blanks go,
+    // nothing becomes about:blank, an absolute path a file address, anything else without a
+    // scheme an http address.
+    static std::string FixUpAddress(std::string typed);
+
 private:
+    // Delivers a key press and release to the page, as typed on the focused view.
+    void SendKey(guint keyval, GdkModifierType modifiers);
+
     static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
     static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
