@@ -1,6 +1,7 @@
 #include "platform/core/atomic_file.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/posix_files.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -37,9 +38,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, DWORD& error)
 
 bool ReplaceFileContents(const std::string& path, const std::string& bytes, DWORD& error, unsigned newMode)
 {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string folder = PosixParentOf(path);
+    const std::string name = PosixBaseOf(path);
     // The rename would replace a file the caller may not write; refuse as writing in place would.
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
         error = ERROR_ACCESS_DENIED;
@@ -60,19 +60,7 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, DWOR
         umask(mask);
         mode = static_cast<mode_t>(newMode) & ~mask;
     }
-    int err = 0;
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0 && !err) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno != EINTR)
-                err = errno;
-            continue;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    int err = WriteAll(fd, bytes.data(), bytes.size()) ? 0 : errno;
     if (!err && (fchmod(fd, mode) != 0 || fsync(fd) != 0))
         err = errno;
     if (::close(fd) != 0 && !err)

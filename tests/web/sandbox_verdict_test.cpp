@@ -1,6 +1,6 @@
 // The sandbox test is run once per boot while it succeeds, and every time while it fails.
 #include "platform/web/sandbox_verdict.h"
-#include "tests/core/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
