@@ -53,14 +53,10 @@ protected:
     {
         const std::string bytes = ReadBytes(logFile());
         hasMark = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
-        std::wstring text;
-        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-            text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+        EXPECT_TRUE(bytes.empty() || bytes.ends_with(std::string("\r\0\n\0", 4))) << "the log ends with a whole line";
         std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
-            lines.push_back(WideToUtf8(text.substr(start, end - start)));
-        EXPECT_EQ(start, text.size()) << "the log ends with a whole line";
+        for (const std::wstring& line : ReadUtf16Lines(logFile()))
+            lines.push_back(WideToUtf8(line));
         return lines;
     }
 
