@@ -33,13 +33,17 @@ std::wstring Value(FuzzedDataProvider& input)
     for (const wchar_t c : Utf8ToWide(input.ConsumeRandomLengthString(200)))
         if (c != L'\r' && c != L'\n' && c != L'\0')
             value += c;
-    while (!value.empty() && std::iswspace(static_cast<wint_t>(value.back())))
+    value = value.substr(0, kBufferSize - 2);
+    // Dropping a closing quote can bare blanks or another pair of quotes: repeat until neither.
+    for (;;) {
+        while (!value.empty() && std::iswspace(static_cast<wint_t>(value.back())))
+            value.pop_back();
+        while (!value.empty() && std::iswspace(static_cast<wint_t>(value.front())))
+            value.erase(0, 1);
+        if (value.size() < 2 || (value.front() != L'"' && value.front() != L'\'') || value.back() != value.front())
+            return value;
         value.pop_back();
-    while (!value.empty() && std::iswspace(static_cast<wint_t>(value.front())))
-        value.erase(0, 1);
-    if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front())
-        value.pop_back();
-    return value.substr(0, kBufferSize - 2);
+    }
 }
 
 std::wstring Read(const wchar_t* section, const wchar_t* key, const std::wstring& file)

@@ -4,7 +4,9 @@
 # A target is named as its corpus folder (fuzz/corpus/<target>). Inputs found on the way go to a
 # scratch folder, never into fuzz/corpus; a crash or failed invariant is saved, with the run's
 # log, under <build>/fuzz-artifacts/ (minimise it with -minimize_crash=1 before committing it
-# as a regression input).
+# as a regression input). FUZZ_SEED=N fixes the seed and FUZZ_RUNS=N ends each target after N
+# inputs, SECONDS staying the upper bound: CI's form. Targets that write files do not cover quite
+# the same code each time, so a seeded run is close to, not exactly, the one that passed here.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SANITIZE_BUILD_DIR:-$root/build-sanitize}"
@@ -21,14 +23,17 @@ mkdir -p "$artifacts"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 failed=0
+repeatable=()
+[ -n "${FUZZ_SEED:-}" ] && repeatable+=(-seed="$FUZZ_SEED" -reload=0)
+[ -n "${FUZZ_RUNS:-}" ] && repeatable+=(-runs="$FUZZ_RUNS")
 for target in "${targets[@]}"; do
   mkdir -p "$scratch/$target"
   log="$artifacts/$target.log"
   if "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
+      -print_final_stats=1 "${repeatable[@]}" -artifact_prefix="$artifacts/$target-" \
       "$scratch/$target" "$root/fuzz/corpus/$target" >"$log" 2>&1; then
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
-    echo "fuzz $target: ${runs:-?} inputs in ${seconds}s, nothing found"
+    echo "fuzz $target: ${runs:-?} inputs (at most ${seconds}s), nothing found"
   else
     echo "fuzz $target: FAILED (log: $log)"
     tail -n 40 "$log"

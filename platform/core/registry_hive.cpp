@@ -261,8 +261,9 @@ bool ParseHive(const std::string& text, RegKeyNode& root)
             while (start < path.size()) {
                 const size_t sep = path.find('\\', start);
                 std::wstring name;
+                // A name holding the separator would be read back as two keys: no writer makes one.
                 if (!unescape(path.substr(start, sep == std::string::npos ? std::string::npos : sep - start), name)
-                    || name.empty())
+                    || name.empty() || name.find(L'\\') != std::wstring::npos)
                     return false;
                 current = current->addChild(name);
                 if (sep == std::string::npos)

@@ -191,6 +191,7 @@ TEST_F(RegistryTest, ADamagedHiveIsReportedAndLeftAlone)
         "garbage that is not a hive\n",
         "MORVANE-REGISTRY 1\n[Software]\n\"v\"=dword:0000", // cut short in the middle of a line
         "MORVANE-REGISTRY 1\n[Software]\n\"v\"=nonsense\n",
+        "MORVANE-REGISTRY 1\n[Software\\A%5CB]\n", // a key name cannot hold the path separator
     };
     for (const auto& bytes : damaged) {
         WriteBytes(userHive(), bytes);
