@@ -3,6 +3,7 @@
 // HTTRANSPARENT windows), capture, WM_SETCURSOR, WM_MOUSEACTIVATE, double clicks, leave and
 // hover tracking, keyboard focus and the key state tables.
 #include "platform/core/systime.h"
+#include "platform/user/input_state.h"
 #include "platform/user/window_internals.h"
 
 #include <array>
@@ -355,6 +356,10 @@ void CookLeave(ThreadState& thread, const RawInput& raw)
         PostMessageW(leaving, nonClient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
 }
 
+thread_local bool t_inMoveLoop = false;
+
+}  // namespace
+
 bool PopRaw(ThreadState& thread, RawInput& raw)
 {
     WmGuard guard(WmLock());
@@ -365,9 +370,15 @@ bool PopRaw(ThreadState& thread, RawInput& raw)
     return true;
 }
 
-thread_local bool t_inMoveLoop = false;
+void SetInMoveLoop(bool inLoop) { t_inMoveLoop = inLoop; }
 
-}  // namespace
+void NoteProcessedKey(UINT virtualKey, bool down) { SetKey(g_keyState, virtualKey, down); }
+
+void NoteProcessedButton(MouseButton button, bool down) { SetKey(g_keyState, ButtonKey(button), down); }
+
+POINT ProcessedCursor() { return g_cursor; }
+
+void NoteProcessedCursor(POINT screen) { g_cursor = screen; }
 
 void CookRawInput(ThreadState& thread)
 {
@@ -465,73 +476,6 @@ BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT track)
         PostMessageW(track->hwndTrack, (track->dwFlags & TME_NONCLIENT) ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
     WakeThread(*thread);
     return TRUE;
-}
-
-void RunMoveLoop(HWND hwnd)
-{
-    if (!(g_keyState[VK_LBUTTON] & 0x80))
-        return;  // the button was already released: a click, not a drag
-    auto thread = CurrentThread();
-    POINT startCursor = g_cursor;
-    RECT start{};
-    GetWindowRect(hwnd, &start);
-    HWND parent = GetAncestor(hwnd, GA_PARENT);
-    bool child = parent && parent != GetDesktopWindow();
-    if (child)
-        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&start), 2);
-    SetCapture(hwnd);
-    SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
-    t_inMoveLoop = true;
-    bool done = false;
-    while (!done && IsWindow(hwnd) && GetCapture() == hwnd) {
-        RawInput raw;
-        while (!done && PopRaw(*thread, raw)) {
-            if (raw.kind == RawInput::Kind::Key) {
-                SetKey(g_keyState, raw.virtualKey, raw.down);
-                if (raw.down && raw.virtualKey == VK_ESCAPE) {
-                    SetWindowPos(hwnd, nullptr, start.left, start.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                    done = true;
-                }
-                continue;
-            }
-            if (raw.kind == RawInput::Kind::Leave)
-                continue;
-            g_cursor = raw.screenPoint;
-            if (raw.kind == RawInput::Kind::Button) {
-                SetKey(g_keyState, ButtonKey(raw.button), raw.down);
-                if (raw.button == MouseButton::Left && !raw.down)
-                    done = true;
-            }
-            RECT moved = start;
-            OffsetRect(&moved, raw.screenPoint.x - startCursor.x, raw.screenPoint.y - startCursor.y);
-            SendMessageW(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&moved));
-            SetWindowPos(hwnd, nullptr, moved.left, moved.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        if (done)
-            break;
-        // Meanwhile the rest of the queue keeps running (timers, painting, posted messages).
-        MSG msg;
-        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                break;
-            }
-            DispatchMessageW(&msg);
-            continue;
-        }
-        std::unique_lock<std::recursive_mutex> lock(WmLock());
-        if (thread->raw.empty() && thread->posted.empty() && thread->inbox.empty()) {
-            MSG timer{};
-            int waitMs = -1;
-            TakeDueTimer(*thread, nullptr, timer, waitMs);
-            if (waitMs != 0)
-                WaitForWake(*thread, lock, waitMs);
-        }
-    }
-    t_inMoveLoop = false;
-    if (GetCapture() == hwnd)
-        ReleaseCapture();
-    SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }
 
 SHORT WINAPI GetKeyState(int virtualKey)
