@@ -48,12 +48,14 @@ DWORD GetFileAttributesW(LPCWSTR fileName)
     if (!ResolveFilePath(fileName, path))
         return INVALID_FILE_ATTRIBUTES;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (::lstat(path.c_str(), &st) != 0) {
         SetLastErrorFromErrno(path.c_str());
         return INVALID_FILE_ATTRIBUTES;
     }
     DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-    if (!(st.st_mode & S_IWUSR))
+    if (S_ISLNK(st.st_mode))
+        attributes = FILE_ATTRIBUTE_REPARSE_POINT;
+    else if (!(st.st_mode & S_IWUSR))
         attributes |= FILE_ATTRIBUTE_READONLY;
     const std::string base = PosixBaseOf(path);
     if (base.size() > 1 && base[0] == '.' && base != "..")
@@ -67,12 +69,14 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes)
     if (!ResolveFilePath(fileName, path))
         return FALSE;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (::lstat(path.c_str(), &st) != 0) {
         SetLastErrorFromErrno(path.c_str());
         return FALSE;
     }
-    if (S_ISDIR(st.st_mode))
-        return TRUE; // Windows keeps no read-only state for folders either
+    // Windows keeps no read-only state for folders either; a link has no permissions of its
+    // own, and changing them would change the file it points to.
+    if (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))
+        return TRUE;
     mode_t mode = st.st_mode & 07777;
     if (fileAttributes & FILE_ATTRIBUTE_READONLY)
         mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);

@@ -31,6 +31,11 @@
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define FILE_ATTRIBUTE_TEMPORARY 0x00000100u
+// A symbolic link is reported as what it is, never as the file or folder it points to:
+// FindFirstFileW and GetFileAttributesW give it this attribute alone (plus hidden for a dot
+// name), so a walk that descends into FILE_ATTRIBUTE_DIRECTORY entries never leaves its tree,
+// and DeleteFileW removes the link itself.
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400u
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 #define FILE_FLAG_BACKUP_SEMANTICS 0x02000000u
 

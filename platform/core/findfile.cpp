@@ -50,18 +50,21 @@ bool fillEntry(const std::string& dir, const std::string& name, WIN32_FIND_DATAW
         return false; // cannot be described to a Windows caller
     const std::string full = dir == "/" ? "/" + name : dir + "/" + name;
     struct stat st {};
-    if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0)
+    if (::lstat(full.c_str(), &st) != 0)
         return false;
     data = WIN32_FIND_DATAW{};
-    data.dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-    if (!(st.st_mode & S_IWUSR))
+    if (S_ISLNK(st.st_mode))
+        data.dwFileAttributes = FILE_ATTRIBUTE_REPARSE_POINT;
+    else
+        data.dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR))
         data.dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
     if (name.size() > 1 && name[0] == '.' && name != "..")
         data.dwFileAttributes |= FILE_ATTRIBUTE_HIDDEN;
     data.ftCreationTime = FileTimeFromUnix(st.st_ctim);
     data.ftLastAccessTime = FileTimeFromUnix(st.st_atim);
     data.ftLastWriteTime = FileTimeFromUnix(st.st_mtim);
-    if (!S_ISDIR(st.st_mode)) {
+    if (S_ISREG(st.st_mode)) {
         const auto size = static_cast<ULONGLONG>(st.st_size);
         data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
         data.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);

@@ -86,3 +86,50 @@ BOOL InternetCloseHandle(HINTERNET internet);
 // Time-out options (DWORD milliseconds) on a session handle; they apply to its later requests.
 BOOL InternetSetOptionW(HINTERNET internet, DWORD option, LPVOID buffer, DWORD bufferLength);
 BOOL InternetQueryOptionW(HINTERNET internet, DWORD option, LPVOID buffer, LPDWORD bufferLength);
+
+// ---- The URL cache ----
+// The cache of the process's web engine, entry by entry: one entry per (site, kind of data)
+// record the engine keeps, so its source "URL" names the kind and the site, e.g.
+// "Cookie:127.0.0.1" or "DiskCache:127.0.0.1". Cookie records carry COOKIE_CACHE_ENTRY; every
+// other kind (disk and memory cache, application caches, service workers) is a
+// NORMAL_CACHE_ENTRY whose deletion makes the engine fetch that site's resources again.
+// Without a web engine in the process the cache is empty. Callable from any thread.
+#define NORMAL_CACHE_ENTRY 0x00000001u
+#define STICKY_CACHE_ENTRY 0x00000004u
+#define COOKIE_CACHE_ENTRY 0x00100000u
+#define URLHISTORY_CACHE_ENTRY 0x00200000u
+
+struct INTERNET_CACHE_ENTRY_INFOW {
+    DWORD dwStructSize;
+    LPWSTR lpszSourceUrlName;
+    LPWSTR lpszLocalFileName; // always null: records are not single files
+    DWORD CacheEntryType;
+    DWORD dwUseCount;
+    DWORD dwHitRate;
+    DWORD dwSizeLow;
+    DWORD dwSizeHigh;
+    FILETIME LastModifiedTime;
+    FILETIME ExpireTime;
+    FILETIME LastAccessTime;
+    FILETIME LastSyncTime;
+    LPWSTR lpHeaderInfo;
+    DWORD dwHeaderInfoSize;
+    LPWSTR lpszFileExtension;
+    union {
+        DWORD dwReserved;
+        DWORD dwExemptDelta;
+    };
+};
+using LPINTERNET_CACHE_ENTRY_INFOW = INTERNET_CACHE_ENTRY_INFOW*;
+
+// searchPattern: null (or "") for every entry, "cookie:" for the cookies; any other text
+// selects the entries whose source URL starts with it (case ignored). The entry and its
+// strings are written to entryInfo; *entryInfoSize is its size in bytes. Too small a buffer
+// (null included) fails with ERROR_INSUFFICIENT_BUFFER and the size needed in *entryInfoSize;
+// FindFirst then returns no handle and must be called again, FindNext stays on the entry.
+// No (further) entry: ERROR_NO_MORE_ITEMS.
+HANDLE FindFirstUrlCacheEntryW(LPCWSTR searchPattern, LPINTERNET_CACHE_ENTRY_INFOW entryInfo, LPDWORD entryInfoSize);
+BOOL FindNextUrlCacheEntryW(HANDLE enumHandle, LPINTERNET_CACHE_ENTRY_INFOW entryInfo, LPDWORD entryInfoSize);
+BOOL FindCloseUrlCache(HANDLE enumHandle);
+// Removes the record behind sourceUrl from the engine; ERROR_FILE_NOT_FOUND when there is none.
+BOOL DeleteUrlCacheEntryW(LPCWSTR sourceUrl);

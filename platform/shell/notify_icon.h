@@ -44,6 +44,7 @@ using PNOTIFYICONDATAW = NOTIFYICONDATAW*;
 // (org.kde.StatusNotifierWatcher) when one runs, or as soon as one appears. A click on the item
 // posts uCallbackMessage to hWnd with wParam uID and lParam the mouse message (left click:
 // WM_LBUTTONDOWN then WM_LBUTTONUP; the context-menu request: WM_RBUTTONDOWN then WM_RBUTTONUP),
-// with the cursor moved to the point the host reports. Fails (FALSE) when there is no session
+// with GetMessagePos giving the point the host reports (the pointer itself never moves; a host
+// that reports no point, (0, 0), leaves the pointer's place). Fails (FALSE) when there is no session
 // bus, when adding an id that exists, or modifying/deleting one that does not.
 BOOL Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data);

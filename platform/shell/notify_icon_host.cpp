@@ -6,6 +6,7 @@
 #include <future>
 
 #include "platform/shell/notify_icon.h"
+#include "platform/user/message_point.h"
 #include "platform/user/winuser.h"
 
 NotifyIconHost& NotifyIconHost::Instance()
@@ -151,9 +152,16 @@ void NotifyIconHost::Click(HWND hwnd, UINT id, UINT downMessage, UINT upMessage,
     auto it = items_.find({hwnd, id});
     if (it == items_.end() || it->second.callbackMessage == 0)
         return;
-    // The owner reads the cursor position to place its menu, as it would after a real click.
-    SetCursorPos(x, y);
+    // The owner places its menu at the message's position (GetMessagePos), which on Windows is
+    // where the click on the icon happened. The host's position is taken as that place; a host
+    // that reports none (0, 0) leaves the pointer's real position. The pointer itself never moves.
     UINT message = it->second.callbackMessage;
-    PostMessageW(hwnd, message, id, downMessage);
-    PostMessageW(hwnd, message, id, upMessage);
+    if (x == 0 && y == 0) {
+        PostMessageW(hwnd, message, id, downMessage);
+        PostMessageW(hwnd, message, id, upMessage);
+        return;
+    }
+    const POINT at{x, y};
+    PostMessageAtPoint(hwnd, message, id, downMessage, at);
+    PostMessageAtPoint(hwnd, message, id, upMessage, at);
 }

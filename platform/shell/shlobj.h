@@ -39,6 +39,9 @@ using PCIDLIST_ABSOLUTE = const ITEMIDLIST*;
 // Like the folders of Windows, which always exist, the folder is created when it is missing
 // (whether or not CSIDL_FLAG_CREATE is given).
 HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWSTR path);
+// The same path into path (MAX_PATH characters), TRUE when found. With create FALSE a folder
+// that does not exist is not made and gives FALSE.
+BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int folder, BOOL create);
 HRESULT SHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* idList);
 // Copies the file-system path of idList into path (MAX_PATH characters). FALSE for a null or
 // malformed list, or a path that does not fit.

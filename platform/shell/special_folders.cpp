@@ -35,14 +35,15 @@ std::string FolderPath(int folder)
     }
 }
 
-// The wide path of a folder, created when missing; S_OK or an error.
-HRESULT ResolveFolder(int folder, std::wstring& out)
+// The wide path of a folder, created when missing unless create is false (then a missing
+// folder fails); S_OK or an error.
+HRESULT ResolveFolder(int folder, std::wstring& out, bool create = true)
 {
     std::string path = FolderPath(folder & ~CSIDL_FLAG_MASK);
     if (path.empty())
         return E_INVALIDARG;
     // A fresh account may lack folders that Windows always has; callers expect them to exist.
-    if (g_mkdir_with_parents(path.c_str(), 0700) != 0)
+    if (create ? g_mkdir_with_parents(path.c_str(), 0700) != 0 : !g_file_test(path.c_str(), G_FILE_TEST_IS_DIR))
         return E_FAIL;
     out = Utf8ToWide(path);
     if (out.size() >= MAX_PATH)
@@ -65,6 +66,18 @@ HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD flags, LPWSTR path)
         return hr;
     std::wcscpy(path, result.c_str());
     return S_OK;
+}
+
+BOOL SHGetSpecialFolderPathW(HWND, LPWSTR path, int folder, BOOL create)
+{
+    if (path == nullptr)
+        return FALSE;
+    path[0] = L'\0';
+    std::wstring result;
+    if (FAILED(ResolveFolder(folder, result, create != FALSE)))
+        return FALSE;
+    std::wcscpy(path, result.c_str());
+    return TRUE;
 }
 
 HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* idList)

@@ -2,6 +2,7 @@
 // posting, retrieval in Windows order (sent, posted, input, quit, paint, timers) and dispatch.
 #include "platform/core/errors.h"
 #include "platform/user/controls.h"
+#include "platform/user/message_point.h"
 #include "platform/user/window_internals.h"
 
 #include "platform/core/systime.h"
@@ -303,20 +304,11 @@ LRESULT WINAPI SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARA
     return 1;
 }
 
-BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+// Posts to a window's thread; the message's time is now, its point `at` or the cursor's place.
+BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const POINT* at)
 {
-    if (!hwnd)
-        return PostThreadMessageW(CurrentThreadId(), message, wParam, lParam);
-    if (hwnd == HWND_BROADCAST) {
-        std::vector<HWND> tops;
-        {
-            WmGuard guard(WmLock());
-            tops = TopLevelOrder();
-        }
-        for (HWND top : tops)
-            PostMessageW(top, message, wParam, lParam);
-        return TRUE;
-    }
     std::shared_ptr<ThreadState> target;
     {
         WmGuard guard(WmLock());
@@ -331,7 +323,33 @@ BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     MSG msg{hwnd, message, wParam, lParam, 0, {}};
     FillTimeAndPos(msg);
+    if (at)
+        msg.pt = *at;
     return PostToThread(*target, msg);
+}
+
+} // namespace
+
+BOOL PostMessageAtPoint(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screenPoint)
+{
+    return PostToWindow(hwnd, message, wParam, lParam, &screenPoint);
+}
+
+BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!hwnd)
+        return PostThreadMessageW(CurrentThreadId(), message, wParam, lParam);
+    if (hwnd == HWND_BROADCAST) {
+        std::vector<HWND> tops;
+        {
+            WmGuard guard(WmLock());
+            tops = TopLevelOrder();
+        }
+        for (HWND top : tops)
+            PostMessageW(top, message, wParam, lParam);
+        return TRUE;
+    }
+    return PostToWindow(hwnd, message, wParam, lParam, nullptr);
 }
 
 BOOL WINAPI PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)

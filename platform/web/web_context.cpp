@@ -1,13 +1,18 @@
 #include "platform/web/web_context.h"
 
+#include "platform/web/engine_call.h"
+
 #include "platform/shell/web_engine_cache.h"
 #include "platform/shell/xdg_dirs.h"
 #include "platform/web/sandbox_verdict.h"
 
 #include <glib/gstdio.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +55,11 @@ bool SandboxAvailable()
     return works;
 }
 
+// The thread that created the context owns the engine; until then the process's first thread,
+// which runs the user interface.
+std::atomic<bool> g_engineThreadKnown{false};
+std::thread::id g_engineThread;
+
 struct Context {
     WebKitWebContext* context = nullptr;
     bool sandboxed = false;
@@ -57,6 +67,8 @@ struct Context {
 
 Context CreateContext()
 {
+    g_engineThread = std::this_thread::get_id();
+    g_engineThreadKnown = true;
     std::string data = JoinPath(XdgDataHome().c_str(), "morvane", "webkit");
     // The shell reports this folder as Temporary Internet Files, which the cache cleaner empties.
     std::string cache = GetWebEngineCacheDir();
@@ -93,6 +105,13 @@ const Context& TheContext()
 WebKitWebContext* SharedWebContext()
 {
     return TheContext().context;
+}
+
+bool OnWebEngineThread()
+{
+    if (g_engineThreadKnown)
+        return std::this_thread::get_id() == g_engineThread;
+    return getpid() == gettid();
 }
 
 bool WebContextSandboxed()

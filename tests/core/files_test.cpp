@@ -385,4 +385,38 @@ TEST_F(FilesTest, FindWithWindowsWildcards)
     FindClose(h);
 }
 
+// Links are reported and removed as links: a walk over the listing never reaches what they
+// point to, and nothing done to the link changes its target.
+TEST_F(FilesTest, SymbolicLinksAreNeverFollowed)
+{
+    TempDir outside;
+    WriteBytes(outside.file("kept"), "outside");
+    ASSERT_EQ(chmod(outside.file("kept").c_str(), 0444), 0);
+    ASSERT_EQ(symlink(outside.path().c_str(), dir.file("to_folder").c_str()), 0);
+    ASSERT_EQ(symlink(outside.file("kept").c_str(), dir.file("to_file").c_str()), 0);
+    ASSERT_EQ(symlink(dir.file("gone").c_str(), dir.file("dangling").c_str()), 0);
+
+    for (const char* name : {"to_folder", "to_file", "dangling"}) {
+        WIN32_FIND_DATAW data;
+        HANDLE h = FindFirstFileW(dir.wide(name).c_str(), &data);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
+        EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_REPARSE_POINT) << name;
+        EXPECT_EQ(data.nFileSizeLow, 0u) << name;
+        FindClose(h);
+        EXPECT_EQ(GetFileAttributesW(dir.wide(name).c_str()), FILE_ATTRIBUTE_REPARSE_POINT) << name;
+        EXPECT_TRUE(SetFileAttributesW(dir.wide(name).c_str(), FILE_ATTRIBUTE_NORMAL)) << name;
+    }
+    DWORD error = 0;
+    EXPECT_EQ(findAll(dir.wide() + L"\\*.*", error),
+              (std::vector<std::wstring>{L".", L"..", L"dangling", L"to_file", L"to_folder"}));
+    struct stat st {};
+    ASSERT_EQ(stat(outside.file("kept").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u) << "the target's permissions stay";
+
+    for (const char* name : {"to_folder", "to_file", "dangling"})
+        EXPECT_TRUE(DeleteFileW(dir.wide(name).c_str())) << name;
+    EXPECT_EQ(findAll(dir.wide() + L"\\*.*", error), (std::vector<std::wstring>{L".", L".."}));
+    EXPECT_EQ(ReadBytes(outside.file("kept")), "outside");
+}
+
 } // namespace

@@ -33,6 +33,7 @@ set_cookie="$(curl -s -D - "$site/set_cookie?name=flavour&value=plum")"
 check "the cookie setter sets the cookie" contains "$set_cookie" 'Set-Cookie: flavour=plum; Path=/'
 check "the cookie setter refuses a header injection" test "$(curl -s -o /dev/null -w '%{http_code}' "$site/set_cookie?name=a%0d%0aX:1&value=b")" = 400
 check "the cookie echo returns the cookies sent" test "$(curl -sf -H 'Cookie: a=1; b=2' "$site/echo_cookie")" = "a=1; b=2"
+check "the cookie page shows the cookies, escaped, in its title" contains "$(curl -sf -H 'Cookie: a=<1>' "$site/cookie_page.html")" '<title>cookies:a=&lt;1&gt;</title>'
 
 headers="$(curl -s -D - -o /dev/null "$site/cacheable.png")"
 check "the cacheable image may be cached" contains "$headers" 'Cache-Control: public, max-age=86400'

@@ -5,6 +5,7 @@
 #include <gio/gio.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -12,8 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backend/gtk/gtk_backend.h"
 #include "platform/shell/notify_icon.h"
 #include "platform/user/winuser.h"
+#include "tests/integration/web_test_support.h"
 
 namespace {
 
@@ -201,13 +204,15 @@ private:
 struct Callback {
     WPARAM wParam;
     LPARAM lParam;
+    POINT at; // GetMessagePos of the callback
 };
 std::vector<Callback> g_callbacks;
 
 LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kTrayMessage) {
-        g_callbacks.push_back({wParam, lParam});
+        const DWORD pos = GetMessagePos();
+        g_callbacks.push_back({wParam, lParam, POINT{GET_X_LPARAM(pos), GET_Y_LPARAM(pos)}});
         return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -275,16 +280,29 @@ TEST_F(Tray, ClicksOfTheTrayHostReachTheOwnerWindow)
     EXPECT_EQ(g_callbacks[0].lParam, WM_LBUTTONDOWN);
     EXPECT_EQ(g_callbacks[1].lParam, WM_LBUTTONUP);
 
-    // The context-menu request is a right click; the owner places its menu at the cursor.
+    // The context-menu request is a right click. Its message carries the place the host
+    // reported, for the owner's menu; the user's pointer stays where it is.
+    ASSERT_TRUE(webtest::Xdotool("mousemove 333 444"));
+    POINT pointer{};
+    ASSERT_TRUE(WaitFor([&] { return GetCursorPos(&pointer) && pointer.x == 333 && pointer.y == 444; }));
     g_callbacks.clear();
     ASSERT_TRUE(host_.Call(item, "ContextMenu", 700, 30));
     ASSERT_TRUE(WaitFor([] { return g_callbacks.size() >= 2; }));
     EXPECT_EQ(g_callbacks[0].lParam, WM_RBUTTONDOWN);
     EXPECT_EQ(g_callbacks[1].lParam, WM_RBUTTONUP);
-    POINT cursor{};
-    ASSERT_TRUE(GetCursorPos(&cursor));
-    EXPECT_EQ(cursor.x, 700);
-    EXPECT_EQ(cursor.y, 30);
+    for (const Callback& callback : g_callbacks) {
+        EXPECT_EQ(callback.at.x, 700);
+        EXPECT_EQ(callback.at.y, 30);
+    }
+    // A host that reports no place (0, 0): the pointer's own place.
+    g_callbacks.clear();
+    ASSERT_TRUE(host_.Call(item, "ContextMenu", 0, 0));
+    ASSERT_TRUE(WaitFor([] { return g_callbacks.size() >= 2; }));
+    EXPECT_EQ(g_callbacks[1].at.x, 333);
+    EXPECT_EQ(g_callbacks[1].at.y, 444);
+    ASSERT_TRUE(GetCursorPos(&pointer));
+    EXPECT_EQ(pointer.x, 333);
+    EXPECT_EQ(pointer.y, 444);
 
     // A new tip shows; the other parts stay.
     NOTIFYICONDATAW tipOnly = Data(L"new tip");
@@ -372,3 +390,15 @@ TEST_F(Tray, RefusesDataWithoutAnOwnerWindow)
 }
 
 } // namespace
+
+// The real display, so that the pointer the tests watch is the X server's.
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    std::string error;
+    if (!InitGtkBackend(error)) {
+        std::fprintf(stderr, "tray_test: %s\n", error.c_str());
+        return 1;
+    }
+    return RUN_ALL_TESTS();
+}

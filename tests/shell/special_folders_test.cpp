@@ -52,6 +52,22 @@ TEST_F(SpecialFolders, MapToXdgFoldersAndExist)
     EXPECT_EQ(path[0], L'\0');
 }
 
+// The cache cleaner asks without creating: a cache folder that is not there is not made.
+TEST_F(SpecialFolders, SpecialFolderPathCreatesOnlyWhenAsked)
+{
+    const std::string cache = home->CacheHome() + "/morvane/webkit";
+    std::filesystem::remove_all(cache);
+    wchar_t path[MAX_PATH] = L"x";
+    EXPECT_FALSE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_INTERNET_CACHE, FALSE));
+    EXPECT_EQ(path[0], L'\0');
+    EXPECT_FALSE(std::filesystem::exists(cache));
+    EXPECT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_INTERNET_CACHE, TRUE));
+    EXPECT_EQ(WideToUtf8(path), cache);
+    EXPECT_TRUE(std::filesystem::is_directory(cache));
+    EXPECT_TRUE(SHGetSpecialFolderPathW(nullptr, path, CSIDL_INTERNET_CACHE, FALSE));
+    EXPECT_EQ(WideToUtf8(path), cache);
+}
+
 TEST_F(SpecialFolders, DesktopFollowsUserDirsFile)
 {
     struct Case {

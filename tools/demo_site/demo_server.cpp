@@ -121,6 +121,9 @@ DemoServer::DemoServer(const SiteOptions& options)
     handlers_["/echo_cookie"] = [](const Request& r) { Respond(r.msg, 200, "text/plain; charset=utf-8", r.Header("Cookie")); };
     handlers_["/cacheable.png"] = [this](const Request& r) { Cacheable(r); };
     handlers_["/cache_page.html"] = page(CachePage);
+    handlers_["/cookie_page.html"] = [](const Request& r) {
+        Respond(r.msg, 200, "text/html; charset=utf-8", CookiePage(r.Header("Cookie")));
+    };
     handlers_["/links.html"] = page(LinksPage);
     handlers_["/frames.html"] = page(FramesPage);
     for (const char* target : {"/blank_target.html", "/opened.html", "/nested_img.html", "/nested_text.html",

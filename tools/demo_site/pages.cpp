@@ -155,6 +155,11 @@ std::string CachePage()
     return Document("cache", "", "<img id=\"img\" src=\"/cacheable.png\" width=\"32\" height=\"32\" alt=\"\">\n");
 }
 
+std::string CookiePage(const std::string& cookies)
+{
+    return Document("cookies:" + cookies, "", "<p id=\"cookies\">" + HtmlEscape(cookies) + "</p>\n");
+}
+
 std::string SpamPage(unsigned round, unsigned lastRound)
 {
     std::string body = "<p>round " + std::to_string(round) + " of " + std::to_string(lastRound) + "</p>\n";

@@ -19,6 +19,8 @@ std::string GamePage(const std::string& server, const std::string& player, bool 
 std::string LinksPage();
 std::string FramesPage();
 std::string CachePage();
+// Shows the Cookie header the request carried, also as the document's title.
+std::string CookiePage(const std::string& cookies);
 // Opens a few windows and navigates itself onwards until round reaches its bound.
 std::string SpamPage(unsigned round, unsigned lastRound);
 // A small page that names itself, for the targets of links, frames and opened windows.
