@@ -1,5 +1,10 @@
 #include "frame/roviza_mxdlg.h"
 
+#include "frame/cache_clean.h"
+#include "frame/frame_commands.h"
+#include "frame/menban_dlg.h"
+#include "platform/user/icon.h"
+
 #include "gamepage/my_html_view.h"
 #include "install/roviza_login.h"
 #include "login/login_popup_dlg.h"
@@ -14,6 +19,7 @@ constexpr int kRestoredWidth = 1000;
 constexpr int kRestoredHeight = 700;
 constexpr UINT kGameViewId = 10000;
 constexpr UINT kAcceleratorTable = 303;
+constexpr UINT kAppIcon = 273;
 constexpr UINT_PTR TIMER_REFIT = 102;
 constexpr UINT kRefitDelayMs = 10;
 
@@ -34,22 +40,42 @@ BEGIN_MESSAGE_MAP(CRoviza_MxDlg, CDialog)
     ON_BN_CLICKED(1004, &CRoviza_MxDlg::OnBnClickedFullScreen)
     ON_BN_CLICKED(1021, &CRoviza_MxDlg::OnBnClickedRefresh)
     ON_MESSAGE(WM_GAMEWND_ATTACH, &CRoviza_MxDlg::OnGameWndAttach)
+    ON_MESSAGE(WM_TRAYICON_NOTIFY, &CRoviza_MxDlg::OnTrayIconNotify)
+    ON_WM_ACTIVATE()
+    ON_WM_HOTKEY()
+    ON_BN_CLICKED(1001, &CRoviza_MxDlg::OnBnClickedClose)
+    ON_BN_CLICKED(1005, &CRoviza_MxDlg::OnBnClickedBossKey)
+    ON_BN_CLICKED(1007, &CRoviza_MxDlg::OnBnClickedServer)
+    ON_BN_CLICKED(1030, &CRoviza_MxDlg::OnBnClickedClearCache)
+    ON_COMMAND(ID_TRAY_SHOWHIDE, &CRoviza_MxDlg::OnTrayShowHide)
+    ON_COMMAND(ID_TRAY_CLEARCACHE, &CRoviza_MxDlg::OnBnClickedClearCache)
+    ON_COMMAND(ID_TRAY_EXIT, &CRoviza_MxDlg::OnTrayExit)
+    ON_COMMAND(ID_ACCEL_F5, &CRoviza_MxDlg::OnAccelF5)
+    ON_COMMAND(ID_CACHE_CLEAN_DONE, &CRoviza_MxDlg::OnCacheCleanDone)
 END_MESSAGE_MAP()
 
 CRoviza_MxDlg::CRoviza_MxDlg()
-    : CDialog(IDD, nullptr), m_bFullScreen(false), m_bMaximized(false), m_pHtmlView(nullptr), m_hGameWnd(nullptr),
+    : CDialog(IDD, nullptr), m_bFullScreen(false), m_bMaximized(false), m_pOverlay(nullptr), m_pHtmlView(nullptr),
+      m_hGameWnd(nullptr),
       m_pTitleLeft(nullptr), m_pTitleMid(nullptr), m_pTitleRight(nullptr), m_bMinimized(0), m_hAccel(nullptr)
 {
 }
 
 CRoviza_MxDlg::~CRoviza_MxDlg()
 {
+    if (m_pOverlay != nullptr) {
+        if (m_pOverlay->GetSafeHwnd() != nullptr)
+            m_pOverlay->DestroyWindow();
+        delete m_pOverlay;
+        m_pOverlay = nullptr;
+    }
     if (m_pHtmlView != nullptr) {
         if (m_pHtmlView->GetSafeHwnd() != nullptr)
             m_pHtmlView->DestroyWindow();
         delete m_pHtmlView;
         m_pHtmlView = nullptr;
     }
+    m_tray.Remove();
     if (m_bOleInitialized)
         OleUninitialize();
 }
@@ -91,6 +117,10 @@ BOOL CRoviza_MxDlg::OnInitDialog()
         m_strGameUrl = launcher.GetGameUrl();
     }
 
+    HICON hIcon = static_cast<HICON>(::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kAppIcon), IMAGE_ICON,
+                                                  ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), 0));
+    m_tray.Add(this, title, hIcon);
+
     SetupTitleButtons();
 
     m_pTitleLeft = LoadPngImage(203);
@@ -110,6 +140,11 @@ BOOL CRoviza_MxDlg::OnInitDialog()
     LayoutTitleButtons();
     ShowRestoreButton();
     InvalidateTitleStrip();
+
+    // The veil of the cache cleaning, hidden until a cleaning shows it.
+    m_pOverlay = new CMenbanDlg();
+    m_pOverlay->Create(CMenbanDlg::IDD, this);
+    m_pOverlay->ShowWindow(SW_HIDE);
 
     m_hAccel = ::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kAcceleratorTable));
     return TRUE;
@@ -135,7 +170,9 @@ void CRoviza_MxDlg::OnSysCommand(UINT nID, LPARAM lParam)
 {
     // A restore from outside (the taskbar after a minimise) while maximised above the taskbar:
     // once the system has restored the window, fit it above the taskbar again.
-    if (nID == SC_RESTORE && m_bMaximized)
+    if (nID == SC_CLOSE)
+        ConfirmExit(); // declined, the close still goes on and comes back as the cancel command
+    else if (nID == SC_RESTORE && m_bMaximized)
         SetTimer(TIMER_REFIT, kRefitDelayMs);
     CDialog::OnSysCommand(nID, lParam);
 }

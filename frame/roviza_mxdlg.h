@@ -5,10 +5,12 @@
 #pragma once
 
 #include "frame/game_window_messages.h"
+#include "frame/tray_icon.h"
 #include "platform/afx/afxwin.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "ui/touch_button.h"
 
+class CMenbanDlg;
 class CMyHtmlView;
 
 class CRoviza_MxDlg : public CDialog {
@@ -29,6 +31,8 @@ public:
     CTouchButton m_btnClearCache;   // 1030
     bool m_bFullScreen;
     bool m_bMaximized;              // the frame considers itself maximised above the taskbar
+    TrayIcon m_tray;
+    CMenbanDlg* m_pOverlay;         // owned: the veil over the frame during a cache cleaning
     CMyHtmlView* m_pHtmlView;       // owned: the game view
     HWND m_hGameWnd;                // not owned: an attached game window of another process
     CString m_strGameUrl;
@@ -41,6 +45,7 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
     void DoDataExchange(CDataExchange* pDX) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnInitDialog() override;
 
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -57,6 +62,19 @@ protected:
     afx_msg void OnBnClickedFullScreen();
     afx_msg void OnBnClickedRefresh();
     afx_msg LRESULT OnGameWndAttach(WPARAM wParam, LPARAM lParam);
+    // The tray, hot keys, exit, boss key and server re-selection (roviza_mxdlg_services.cpp).
+    afx_msg LRESULT OnTrayIconNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg void OnHotKey(UINT nHotKeyId, UINT nKey1, UINT nKey2);
+    afx_msg void OnBnClickedClose();
+    afx_msg void OnBnClickedBossKey();
+    afx_msg void OnBnClickedServer();
+    afx_msg void OnTrayShowHide();
+    afx_msg void OnTrayExit();
+    afx_msg void OnAccelF5();
+    // The cache cleaning (roviza_mxdlg_cache.cpp).
+    afx_msg void OnBnClickedClearCache();
+    afx_msg void OnCacheCleanDone();
 
     void SetupTitleButtons();
     void LayoutTitleButtons();
@@ -65,8 +83,11 @@ protected:
     void FitAboveTaskbar();
     void EnterFullScreen();
     void LeaveFullScreen();
+    void ConfirmExit();
 
 private:
+    // Sends an attached game window WM_CLOSE and gives it 50 ms.
+    void CloseGameWindow();
     // The title strip: the client area's top 30 pixels.
     void InvalidateTitleStrip();
     // Maximise and restore share one place: exactly one of them shows.

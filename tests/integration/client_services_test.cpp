@@ -1,0 +1,201 @@
+// The frame's services as a user meets them, from outside through the X server: the cache
+// cleaning behind its overlay, the exit question and server re-selection.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/integration/client_session.h"
+
+namespace {
+
+using namespace clienttest;
+namespace fs = std::filesystem;
+
+constexpr uint32_t kGamePageBackground = 0x0b1020;
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+void Click(int x, int y)
+{
+    EXPECT_TRUE(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"));
+}
+
+// The frame after the demo site's own login, with the game page shown.
+ClientWindow LoggedInFrame()
+{
+    ClientWindow frame;
+    if (!WaitFor([&] { return FindFrame(frame); }, 90000)) {
+        ADD_FAILURE() << "the frame never showed";
+        for (const ClientWindow& w : ClientWindows())
+            std::fprintf(stderr, "window %s %s\n", w.name.c_str(), ToString(w.rect).c_str());
+    }
+    EXPECT_TRUE(WaitFor([&] { return Screenshot(Rect{2, 40, 1, 1}).At(0, 0) == kGamePageBackground; }, 60000))
+        << "the game page never showed";
+    FindFrame(frame);
+    ParkPointer();
+    Sleep(500);
+    return frame;
+}
+
+// Clicks the title button whose place starts this far from the frame's right edge.
+void ClickTitleButton(const ClientWindow& frame, int offsetFromRight)
+{
+    Click(frame.rect.x + frame.rect.w - offsetFromRight + 12, frame.rect.y + 14);
+    ParkPointer();
+}
+
+// The box's buttons: OK at (45, 67), cancel at (137, 67), each 82 × 34.
+void AnswerBox(bool yes)
+{
+    ClientWindow box;
+    ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 15000)) << "no question";
+    Click(box.rect.x + (yes ? 86 : 178), box.rect.y + 84);
+    ParkPointer();
+    EXPECT_TRUE(WaitFor([&] { return !FindMessageBox(box); }, 5000)) << "the question stayed";
+}
+
+// The overlay: a client window other than the frame lying exactly on the frame's rectangle.
+bool FindOverlay(const ClientWindow& frame, ClientWindow& out)
+{
+    for (const ClientWindow& w : ClientWindows())
+        if (w.id != frame.id && w.rect == frame.rect) {
+            out = w;
+            return true;
+        }
+    return false;
+}
+
+std::string ClientLog()
+{
+    return ReadText(Env("MORVANE_TEST_WORK") + "/flow-client.log");
+}
+
+std::string CacheDir()
+{
+    return Env("XDG_CACHE_HOME") + "/morvane/webkit";
+}
+
+TEST(ClientServices, CacheCleaningBehindTheOverlay)
+{
+    // A cache tree with much to delete, a kept file, a read-only file and a link to the outside.
+    const std::string planted = CacheDir() + "/planted";
+    const std::string outside = Env("HOME") + "/outside";
+    fs::create_directories(outside + "/deep");
+    std::ofstream(outside + "/deep/precious") << "keep";
+    for (int d = 0; d < 40; ++d) {
+        fs::create_directories(planted + "/d" + std::to_string(d));
+        for (int f = 0; f < 400; ++f)
+            std::ofstream(planted + "/d" + std::to_string(d) + "/f" + std::to_string(f)) << "x";
+    }
+    fs::create_directories(planted + "/kept");
+    std::ofstream(planted + "/kept/DeskTop.Ini") << "kept";
+    std::ofstream(planted + "/readonly") << "ro";
+    chmod((planted + "/readonly").c_str(), 0444);
+    fs::create_directory_symlink(outside, planted + "/link");
+
+    DemoSite site({"--autologin", "--autologin-ms", "4000"});
+    ParkPointer();
+    Client client;
+    const ClientWindow frame = LoggedInFrame();
+
+    ClickTitleButton(frame, 384);
+    ClientWindow overlay;
+    ASSERT_TRUE(WaitFor([&] { return FindOverlay(frame, overlay); }, 10000)) << "no overlay over the frame";
+    // The spinner, 23 × 23, 40 pixels above the middle: it turns while the run lasts.
+    const Rect spinner{frame.rect.x + (frame.rect.w - 23) / 2, frame.rect.y + (frame.rect.h - 23) / 2 - 40, 23, 23};
+    std::set<std::vector<uint32_t>> looks;
+    const std::string shots = Env("MORVANE_SHOTS");
+    bool saved = false;
+    while (FindOverlay(frame, overlay)) {
+        looks.insert(Screenshot(spinner).rgb);
+        if (!shots.empty() && !saved) {
+            SavePng(Screenshot(frame.rect), shots + "/overlay.png");
+            saved = true;
+        }
+        Sleep(60);
+    }
+    EXPECT_GE(looks.size(), 2u) << "the spinner did not turn";
+    EXPECT_TRUE(client.Running());
+
+    EXPECT_FALSE(fs::exists(planted + "/d0"));
+    EXPECT_FALSE(fs::exists(planted + "/readonly"));
+    EXPECT_FALSE(fs::is_symlink(planted + "/link"));
+    EXPECT_EQ(ReadText(planted + "/kept/DeskTop.Ini"), "kept");
+    EXPECT_EQ(ReadText(outside + "/deep/precious"), "keep");
+    EXPECT_NE(ClientLog().find("\xE4\xB8\xB4\xE6\x97\xB6\xE6\x96\x87\xE4\xBB\xB6\xE5\xA4\xB9\xE8\xB7\xAF\xE5\xBE\x84"
+                               "\xE4\xB8\xBA:" + CacheDir()),
+              std::string::npos); // "临时文件夹路径为:"
+
+    ClickTitleButton(frame, 28);
+    AnswerBox(true);
+    EXPECT_EQ(client.WaitForExit(30000), 0);
+}
+
+TEST(ClientServices, TheExitQuestionGuardsTheFrame)
+{
+    DemoSite site({"--autologin", "--autologin-ms", "4000"});
+    ParkPointer();
+    Client client;
+    const ClientWindow frame = LoggedInFrame();
+
+    ClickTitleButton(frame, 28);
+    AnswerBox(false);
+    Sleep(300);
+    EXPECT_TRUE(client.Running());
+    ClientWindow still;
+    EXPECT_TRUE(FindFrame(still));
+
+    ClickTitleButton(frame, 28);
+    AnswerBox(true);
+    EXPECT_EQ(client.WaitForExit(30000), 0);
+}
+
+TEST(ClientServices, ServerReselectionStartsTheClientAgain)
+{
+    DemoSite site({"--autologin", "--autologin-ms", "4000"});
+    ParkPointer();
+    Client client;
+    const ClientWindow frame = LoggedInFrame();
+
+    ClickTitleButton(frame, 522);
+    AnswerBox(true);
+    EXPECT_EQ(client.WaitForExit(30000), 0);
+    ClientWindow launcher;
+    EXPECT_TRUE(WaitFor([&] { return FindLauncher(launcher); }, 90000)) << "the new start shows no launcher";
+    // The new instance is no child of this test: end it by its window.
+    if (FindLauncher(launcher))
+        Shell("kill -9 $(xdotool getwindowpid " + std::to_string(launcher.id) + ") 2>/dev/null");
+}
+
+} // namespace
