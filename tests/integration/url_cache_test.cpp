@@ -251,6 +251,7 @@ TEST_F(UrlCache, CleaningMakesCachedResourcesFetchedAgainAndKeepsCookies)
     ASSERT_TRUE(LoadCachePageInANewProcess());
     EXPECT_EQ(CountRequests("/cacheable.png"), fetched + 1) << "the image is fetched again";
     ASSERT_TRUE(Load("/cookie_page.html"));
+    PumpUntil([&] { return Title().find(L"cookies:") == 0; }, 10000); // the title may follow the load
     EXPECT_NE(Title().find(L"login=kept"), std::wstring::npos) << WideToUtf8(Title());
 }
 
