@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend/gtk/gtk_backend.h"
+#include "platform/backend/gtk/gtk_init.h"
 #include "platform/shell/notify_icon.h"
 #include "platform/user/winuser.h"
 #include "tests/integration/web_test_support.h"

@@ -13,7 +13,7 @@
 
 #include "frame/cache_clean.h"
 #include "gamepage/my_html_view.h"
-#include "platform/backend/gtk/gtk_backend.h"
+#include "platform/backend/gtk/gtk_init.h"
 #include "platform/com/html_interfaces.h"
 #include "platform/com/ole.h"
 #include "platform/com/oleauto.h"
