@@ -3,7 +3,8 @@
 #include "frame/cache_clean.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
-#include "tests/core/temp_dir.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

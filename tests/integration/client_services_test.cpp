@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/integration/client_session.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ std::string Env(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? value : "";
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string Shell(const std::string& command)
@@ -98,7 +93,7 @@ bool FindOverlay(const ClientWindow& frame, ClientWindow& out)
 
 std::string ClientLog()
 {
-    return ReadText(Env("MORVANE_TEST_WORK") + "/flow-client.log");
+    return ReadBytes(Env("MORVANE_TEST_WORK") + "/flow-client.log");
 }
 
 std::string CacheDir()
@@ -151,8 +146,8 @@ TEST(ClientServices, CacheCleaningBehindTheOverlay)
     EXPECT_FALSE(fs::exists(planted + "/d0"));
     EXPECT_FALSE(fs::exists(planted + "/readonly"));
     EXPECT_FALSE(fs::is_symlink(planted + "/link"));
-    EXPECT_EQ(ReadText(planted + "/kept/DeskTop.Ini"), "kept");
-    EXPECT_EQ(ReadText(outside + "/deep/precious"), "keep");
+    EXPECT_EQ(ReadBytes(planted + "/kept/DeskTop.Ini"), "kept");
+    EXPECT_EQ(ReadBytes(outside + "/deep/precious"), "keep");
     EXPECT_NE(ClientLog().find("\xE4\xB8\xB4\xE6\x97\xB6\xE6\x96\x87\xE4\xBB\xB6\xE5\xA4\xB9\xE8\xB7\xAF\xE5\xBE\x84"
                                "\xE4\xB8\xBA:" + CacheDir()),
               std::string::npos); // "临时文件夹路径为:"
