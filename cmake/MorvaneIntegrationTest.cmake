@@ -28,11 +28,15 @@ function(morvane_integration_test name)
                        ENVIRONMENT "MORVANE_TEST=1;MORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
-# morvane_integration_gtest(TARGET SUITES suite... [OWN_NETWORK] [DESKTOP] [COMPOSITOR]): one
-# integration test per GoogleTest suite of a test program, each in its own world (the options as
-# above).
+# morvane_integration_gtest(TARGET SUITES suite... [VARIANT name] [OWN_NETWORK] [DESKTOP] [COMPOSITOR]):
+# one integration test per GoogleTest suite of a test program, each in its own world (the options
+# as above), named TARGET.SUITE, or TARGET.VARIANT.SUITE when the same suites run in another world.
 function(morvane_integration_gtest target)
-  cmake_parse_arguments(T "OWN_NETWORK;DESKTOP;COMPOSITOR" "" "SUITES" ${ARGN})
+  cmake_parse_arguments(T "OWN_NETWORK;DESKTOP;COMPOSITOR" "VARIANT" "SUITES" ${ARGN})
+  set(prefix ${target})
+  if(T_VARIANT)
+    set(prefix ${target}.${T_VARIANT})
+  endif()
   set(options)
   if(T_OWN_NETWORK)
     list(APPEND options OWN_NETWORK)
@@ -44,6 +48,6 @@ function(morvane_integration_gtest target)
     list(APPEND options COMPOSITOR)
   endif()
   foreach(suite IN LISTS T_SUITES)
-    morvane_integration_test(${target}.${suite} COMMAND $<TARGET_FILE:${target}> --gtest_filter=${suite}.* ${options})
+    morvane_integration_test(${prefix}.${suite} COMMAND $<TARGET_FILE:${target}> --gtest_filter=${suite}.* ${options})
   endforeach()
 endfunction()

@@ -232,6 +232,16 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
         bool visible = (w->style & WS_VISIBLE) != 0;
         if ((flags & SWP_SHOWWINDOW) && visible)
             pos.flags &= ~SWP_SHOWWINDOW;
+        // A minimised window keeps its rectangle here (it is not parked far off the screen), so
+        // a pop-up shown over a minimised owner would appear where the owner was: it waits
+        // hidden and comes back with its owner, like the pop-ups the minimise took away.
+        if ((pos.flags & SWP_SHOWWINDOW) && !w->parent && w->owner) {
+            Window* owner = LookupWindow(w->owner);
+            if (owner && (owner->style & WS_MINIMIZE)) {
+                pos.flags &= ~SWP_SHOWWINDOW;
+                w->hiddenWithOwner = true;
+            }
+        }
         if ((flags & SWP_HIDEWINDOW) && !visible)
             pos.flags &= ~SWP_HIDEWINDOW;
         if (w->parent || (flags & SWP_HIDEWINDOW))

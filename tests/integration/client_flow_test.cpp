@@ -308,7 +308,7 @@ TEST(Launcher, PictureShowsTheDesktopThroughItsTransparentPixels)
     // picture.
     DemoSite site({"--login-page", "hang"});
     ParkPointer();
-    const Rect place{(kScreenW - 1600) / 2, (kScreenH - 800) / 2, 1600, 800};
+    const Rect place{(kScreenW - 1600) / 2, (kScreenH - PanelHeight() - 800) / 2, 1600, 800};
     const Pixels desktop = Screenshot(place);
     Client client;
     ClientWindow launcher = WaitForLauncher();

@@ -248,6 +248,12 @@ TEST_F(UserTest, MinimisingAnOwnerHidesItsPopupsUntilRestored)
     HWND popup = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, owner);
     ShowWindow(owner, SW_MINIMIZE);
     EXPECT_FALSE(IsWindowVisible(popup));
+    // Shown again while the owner is minimised (a pop-up that follows its owner does that on
+    // every move of it), it still waits for the owner: it would show where the owner was.
+    ShowWindow(popup, SW_SHOW);
+    EXPECT_FALSE(IsWindowVisible(popup));
+    EXPECT_EQ(screen->GetWindow(popup).state, NativeWindowState::Hidden);
     ShowWindow(owner, SW_RESTORE);
     EXPECT_TRUE(IsWindowVisible(popup));
+    EXPECT_EQ(screen->GetWindow(popup).state, NativeWindowState::Normal);
 }

@@ -53,9 +53,13 @@ NativeWindow::NativeWindow(HWND hwnd, const NativeWindowInfo& info, FocusTracker
     gtk_window_set_keep_above(GTK_WINDOW(m_window), info.topmost);
     gtk_window_set_accept_focus(GTK_WINDOW(m_window), info.acceptsFocus);
     gtk_window_set_focus_on_map(GTK_WINDOW(m_window), info.acceptsFocus);
+    // A window with a taskbar button of its own is an application window even when it has an
+    // owner: a window manager treats a dialog whose owner it cannot see (not yet mapped, or
+    // hidden) as a dialog of the whole application and keeps it above every other window of
+    // it, its own owned windows included.
     gtk_window_set_type_hint(GTK_WINDOW(m_window),
                              !info.acceptsFocus && !info.taskbarButton ? GDK_WINDOW_TYPE_HINT_TOOLTIP
-                             : info.owner                              ? GDK_WINDOW_TYPE_HINT_DIALOG
+                             : info.owner && !info.taskbarButton       ? GDK_WINDOW_TYPE_HINT_DIALOG
                                                                        : GDK_WINDOW_TYPE_HINT_NORMAL);
     gtk_widget_set_app_paintable(m_window, TRUE);
 
@@ -222,7 +226,25 @@ void NativeWindow::SetIcon(cairo_surface_t* icon)
 
 void NativeWindow::SetOwner(NativeWindow* owner)
 {
+    if (GtkWindow* previous = gtk_window_get_transient_for(GTK_WINDOW(m_window)))
+        g_signal_handlers_disconnect_by_func(previous, reinterpret_cast<gpointer>(OnOwnerMapped), m_window);
     gtk_window_set_transient_for(GTK_WINDOW(m_window), owner ? owner->Window() : nullptr);
+    // A window manager looks up the owner named by the hint when the hint changes or the owned
+    // window is mapped; an owned window shown before its owner (a pop-up created and shown in
+    // its owner's initialisation) would stay unrelated to it: the owner would then cover it
+    // whenever it is raised. The hint is given again once the owner is mapped.
+    if (owner)
+        g_signal_connect_object(owner->Window(), "map-event", G_CALLBACK(OnOwnerMapped), m_window,
+                                G_CONNECT_AFTER);
+}
+
+gboolean NativeWindow::OnOwnerMapped(GtkWidget* owner, GdkEvent*, gpointer owned)
+{
+    GdkWindow* ownedSurface = gtk_widget_get_window(GTK_WIDGET(owned));
+    GdkWindow* ownerSurface = gtk_widget_get_window(owner);
+    if (ownedSurface && ownerSurface && gtk_window_get_transient_for(GTK_WINDOW(owned)) == GTK_WINDOW(owner))
+        gdk_window_set_transient_for(ownedSurface, ownerSurface);
+    return FALSE;
 }
 
 void NativeWindow::SetTopmost(bool topmost)

@@ -62,6 +62,7 @@ private:
     static gboolean OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self);
     static void OnRealize(GtkWidget*, gpointer self);
     static gboolean OnMapped(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean OnOwnerMapped(GtkWidget* owner, GdkEvent*, gpointer owned);
     static gboolean OnSettled(gpointer self);
 
     // The visual must be chosen before the X window exists; a change re-creates it.
