@@ -28,7 +28,13 @@ CMenbanDlg::CMenbanDlg(CWnd* pParent)
 {
 }
 
-CMenbanDlg::~CMenbanDlg() = default;
+// The pictures live as long as the overlay: it is made once with the frame and deleted with it.
+CMenbanDlg::~CMenbanDlg()
+{
+    delete m_pBackground;
+    for (Gdiplus::Image* frame : m_pFrames)
+        delete frame;
+}
 
 BOOL CMenbanDlg::OnInitDialog()
 {

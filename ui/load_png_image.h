@@ -1,6 +1,5 @@
 // LoadPngImage: a GDI+ image decoded from a "PNG" resource of the class library's resource
-// module. The caller owns the image. The stream and memory block behind it are not released:
-// the client's images live as long as the process.
+// module. The caller owns the image; the stream and memory block behind it go with it.
 #pragma once
 
 #include "platform/gdiplus/gdiplus.h"

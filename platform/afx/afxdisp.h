@@ -296,12 +296,12 @@ struct AFX_EVENTSINKMAP {
     const AFX_EVENTSINKMAP_ENTRY* lpEntries;
 };
 
-// Classes that handle events of their controls declare the map; the first class of a
-// hierarchy to declare it must be the one that delivers the events (it calls GetEventSinkMap).
+// Classes that handle events of their controls declare the map; the class that delivers the
+// events calls GetEventSinkMap, which finds the most derived map and, through it, its bases'.
 #define DECLARE_EVENTSINK_MAP()                                  \
 protected:                                                       \
     static const AFX_EVENTSINKMAP* GetThisEventSinkMap();        \
-    virtual const AFX_EVENTSINKMAP* GetEventSinkMap() const;
+    const AFX_EVENTSINKMAP* GetEventSinkMap() const override;
 
 #define BEGIN_EVENTSINK_MAP(theClass, baseClass)                                               \
     const AFX_EVENTSINKMAP* theClass::GetEventSinkMap() const { return GetThisEventSinkMap(); } \

@@ -6,6 +6,7 @@
 #include "platform/afx/cobject.h"
 
 struct AFX_CMDHANDLERINFO;
+struct AFX_EVENTSINKMAP;
 
 class CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)
@@ -36,4 +37,6 @@ public:
 protected:
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
+    // The events of its controls a class handles (DECLARE_EVENTSINK_MAP); none unless declared.
+    virtual const AFX_EVENTSINKMAP* GetEventSinkMap() const { return nullptr; }
 };
