@@ -47,17 +47,12 @@ protected:
     fs::path res;
 };
 
-const char kDefaults[] =
-    "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Setting]\r\nsoundoff=0\r\nautostart=0\r\nautologin=0\r\n"
-    "screenshots=Ctrl+Shift+A\r\nscreentoggle=F10\r\nfullscreen=F11\r\n[Start]\r\nfirststart=1\r\n";
-
 }  // namespace
 
 TEST_F(Unpack, FirstStartWritesTheDefaultFilesAndTheMarker)
 {
     Run();
     ASSERT_TRUE(fs::exists(res / "systemset.ini"));
-    EXPECT_EQ(sizeof kDefaults - 1, 160u);
     WCHAR value[MAX_PATH];
     ReadSetting(L"Setting", L"start", L"-1", value);
     EXPECT_STREQ(value, L"1001");
