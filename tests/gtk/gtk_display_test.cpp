@@ -96,6 +96,33 @@ TEST_F(HotKey, KeyHeldByAnotherRegistrationCannotBeTaken)
     UnregisterHotKey(second, 3);
 }
 
+// On Windows a hot key never deactivates the window; X sends focus events for the key's grab,
+// and a window that registers its keys while active must keep them through every press.
+TEST_F(HotKey, PressDoesNotDeactivateTheActiveWindow)
+{
+    const COLORREF colours[4] = {kGrey, kGrey, kGrey, kGrey};
+    HWND hwnd = Window({100, 100, 300, 200}, colours);
+    SetForegroundWindow(hwnd);
+    PumpFor(500);
+    ASSERT_EQ(GetActiveWindow(), hwnd);
+    ASSERT_TRUE(RegisterHotKey(hwnd, 1, 0, VK_F11));
+    TakeReceived();
+
+    std::vector<Received> seen;
+    auto presses = [&] {
+        Got(hwnd, WM_HOTKEY, 1, seen); // collects what came
+        return std::count_if(seen.begin(), seen.end(), [](const Received& r) { return r.message == WM_HOTKEY; });
+    };
+    for (int press = 1; press <= 3; ++press) {
+        ASSERT_EQ(RunCommand("xdotool key F11"), 0);
+        EXPECT_TRUE(PumpUntil([&] { return presses() == press; })) << "press " << press;
+    }
+    PumpFor(300);
+    EXPECT_FALSE(Got(hwnd, WM_ACTIVATE, WPARAM(-1), seen)) << "a hot key press changed the activation";
+    EXPECT_EQ(GetActiveWindow(), hwnd);
+    UnregisterHotKey(hwnd, 1);
+}
+
 using LayeredWindow = Display;
 
 TEST_F(LayeredWindow, ClickOnAKeyedPixelGoesToTheWindowBelow)

@@ -157,6 +157,74 @@ TEST(ClientServices, CacheCleaningBehindTheOverlay)
     EXPECT_EQ(client.WaitForExit(30000), 0);
 }
 
+// The tray item the client exported on the session bus, by its bus name.
+std::string TrayItem()
+{
+    const std::string names = Shell("gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
+                                    "--method org.freedesktop.DBus.ListNames");
+    const size_t at = names.find("org.kde.StatusNotifierItem-");
+    if (at == std::string::npos)
+        return {};
+    return names.substr(at, names.find('\'', at) - at);
+}
+
+// Whether the frame shows its title strip (full screen hides it, and the game page reaches the
+// top edge).
+bool StripShown(const ClientWindow& frame)
+{
+    return Screenshot(Rect{frame.rect.x + 2, frame.rect.y + 15, 1, 1}).At(0, 0) != kGamePageBackground;
+}
+
+TEST(ClientServices, HotKeysWorkWhileTheFrameIsActive)
+{
+    DemoSite site({"--autologin", "--autologin-ms", "4000"});
+    ParkPointer();
+    Client client;
+    ClientWindow frame = LoggedInFrame();
+    ASSERT_TRUE(StripShown(frame));
+
+    // F11 toggles full screen, both ways: the key's own grab does not take the frame's
+    // activation (and with it the hot keys) away.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(Xdotool("key F11"));
+        EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && !StripShown(frame); }, 15000))
+            << "F11 did not enter full screen";
+        EXPECT_TRUE(Xdotool("key F11"));
+        EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && StripShown(frame); }, 15000))
+            << "F11 did not leave full screen";
+    }
+
+    // Behind the exit question the frame is not active: F11 does nothing.
+    ClickTitleButton(frame, 28);
+    ClientWindow box;
+    ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 15000));
+    EXPECT_TRUE(Xdotool("key F11"));
+    Sleep(1000);
+    EXPECT_TRUE(StripShown(frame)) << "F11 acted behind the question";
+    AnswerBox(false);
+
+    // Active again once the question is gone: F10 hides the frame, a left press on the tray
+    // icon brings it back; the boss-key button only hides.
+    std::string item;
+    ASSERT_TRUE(WaitFor([&] { return !(item = TrayItem()).empty(); }, 15000)) << "no tray item";
+    const std::string activate = "gdbus call --session --dest " + item +
+                                 " --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.Activate 0 0";
+    EXPECT_TRUE(Xdotool("key F10"));
+    ClientWindow shown;
+    EXPECT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "F10 did not hide the frame";
+    Shell(activate);
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(shown); }, 15000)) << "the tray icon did not bring the frame back";
+
+    ClickTitleButton(frame, 294);
+    EXPECT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "the boss-key button did not hide the frame";
+    Shell(activate);
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(shown); }, 15000));
+    // Shown by the tray icon, the frame is active again and its keys work.
+    EXPECT_TRUE(Xdotool("key F10"));
+    EXPECT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "F10 after the tray icon did nothing";
+    EXPECT_TRUE(client.Running());
+}
+
 TEST(ClientServices, TheExitQuestionGuardsTheFrame)
 {
     DemoSite site({"--autologin", "--autologin-ms", "4000"});

@@ -88,8 +88,6 @@ NativeWindow::NativeWindow(HWND hwnd, const NativeWindowInfo& info, FocusTracker
     g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKey), this);
     g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigure), this);
     g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowState), this);
-    g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocus), this);
-    g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocus), this);
     g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(m_window, "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
     g_signal_connect(m_window, "realize", G_CALLBACK(OnRealize), this);
@@ -110,6 +108,8 @@ NativeWindow::~NativeWindow()
         g_object_unref(view);
     }
     m_views.clear();
+    if (GdkWindow* surface = Surface())
+        gdk_window_remove_filter(surface, OnXEvent, this);
     g_signal_handlers_disconnect_by_data(m_window, this);
     g_signal_handlers_disconnect_by_data(m_area, this);
     g_signal_handlers_disconnect_by_data(m_overlay, this);
@@ -600,12 +600,18 @@ gboolean NativeWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpo
     return FALSE;
 }
 
-gboolean NativeWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self)
+// Activation follows the keyboard focus as X reports it, without GTK's view of it: GTK takes
+// the focus events of a keyboard grab (each hot key press) for a move of the focus.
+GdkFilterReturn NativeWindow::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer self)
 {
     auto* w = static_cast<NativeWindow*>(self);
-    if (w->m_focus.IsNews(w->m_hwnd, event->in != 0))
-        BackendActivated(w->m_hwnd, event->in != 0);
-    return FALSE;
+    static const int xinputOpcode = XInputOpcode(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()));
+    bool in = false;
+    int mode = 0, detail = 0;
+    if (ReadFocusEvent(xevent, xinputOpcode, in, mode, detail) && w->m_keyboardFocus.Change(in, mode, detail) &&
+        w->m_focus.IsNews(w->m_hwnd, in))
+        BackendActivated(w->m_hwnd, in);
+    return GDK_FILTER_CONTINUE;
 }
 
 gboolean NativeWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self)
@@ -643,5 +649,9 @@ gboolean NativeWindow::OnMapped(GtkWidget*, GdkEvent*, gpointer self)
 
 void NativeWindow::OnRealize(GtkWidget*, gpointer self)
 {
-    static_cast<NativeWindow*>(self)->UpdateShape();
+    auto* w = static_cast<NativeWindow*>(self);
+    // A new X window (the visual changed) starts without the focus.
+    w->m_keyboardFocus = KeyboardFocus();
+    gdk_window_add_filter(w->Surface(), OnXEvent, w);
+    w->UpdateShape();
 }

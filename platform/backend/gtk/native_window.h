@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend/gtk/focus_tracker.h"
+#include "platform/backend/gtk/keyboard_focus.h"
 #include "platform/backend/gtk/view_keys.h"
 #include "platform/user/window_backend.h"
 
@@ -56,7 +57,7 @@ private:
     static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer self);
     static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
     static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
-    static gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self);
+    static GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer self);
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean OnGrabBroken(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self);
@@ -78,6 +79,7 @@ private:
 
     HWND m_hwnd;
     FocusTracker& m_focus;
+    KeyboardFocus m_keyboardFocus; // of the current X window
     ViewKeys& m_keys;
     GtkWidget* m_window;
     GtkWidget* m_overlay;
