@@ -13,7 +13,7 @@ bool IsGrabMode(int mode)
 
 } // namespace
 
-bool KeyboardFocus::Change(bool in, int mode, int detail)
+bool KeyboardFocus::Change(bool in, int mode, int detail, bool windowManager)
 {
     if (IsGrabMode(mode))
         return false;
@@ -26,7 +26,8 @@ bool KeyboardFocus::Change(bool in, int mode, int detail)
         m_window = in;
         break;
     case NotifyPointer:
-        m_pointer = in;
+        if (!windowManager)
+            m_pointer = in;
         break;
     default:
         // NotifyInferior: the focus moved between the window and a window inside it.

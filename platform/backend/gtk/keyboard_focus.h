@@ -10,7 +10,10 @@ class KeyboardFocus {
 public:
     // A FocusIn (in) or FocusOut on the window with X's mode and detail (core protocol or
     // XInput 2, which share the values); true when whether the window has the focus changed.
-    bool Change(bool in, int mode, int detail);
+    // Without a window manager the focus may follow the pointer (PointerRoot); with one, a
+    // window has it only when given it: a manager that leaves the focus to the pointer for a
+    // moment (while it iconifies the window below the pointer) gives it nothing.
+    bool Change(bool in, int mode, int detail, bool windowManager);
     bool Has() const { return m_window || m_pointer; }
 
 private:

@@ -608,8 +608,11 @@ GdkFilterReturn NativeWindow::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer se
     static const int xinputOpcode = XInputOpcode(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()));
     bool in = false;
     int mode = 0, detail = 0;
-    if (ReadFocusEvent(xevent, xinputOpcode, in, mode, detail) && w->m_keyboardFocus.Change(in, mode, detail) &&
-        w->m_focus.IsNews(w->m_hwnd, in))
+    if (!ReadFocusEvent(xevent, xinputOpcode, in, mode, detail))
+        return GDK_FILTER_CONTINUE;
+    const bool windowManager =
+        g_strcmp0(gdk_x11_screen_get_window_manager_name(gdk_screen_get_default()), "unknown") != 0;
+    if (w->m_keyboardFocus.Change(in, mode, detail, windowManager) && w->m_focus.IsNews(w->m_hwnd, in))
         BackendActivated(w->m_hwnd, in);
     return GDK_FILTER_CONTINUE;
 }
