@@ -37,10 +37,11 @@ bool KeyboardFocus::Change(bool in, int mode, int detail, bool windowManager)
     return Has() != had;
 }
 
-bool ReadFocusEvent(const void* xevent, int xinputOpcode, bool& in, int& mode, int& detail)
+bool ReadFocusEvent(const void* xevent, int xinputOpcode, unsigned long& window, bool& in, int& mode, int& detail)
 {
     const auto* event = static_cast<const XEvent*>(xevent);
     if (event->type == FocusIn || event->type == FocusOut) {
+        window = event->xfocus.window;
         in = event->type == FocusIn;
         mode = event->xfocus.mode;
         detail = event->xfocus.detail;
@@ -51,6 +52,7 @@ bool ReadFocusEvent(const void* xevent, int xinputOpcode, bool& in, int& mode, i
         (cookie.evtype != XI_FocusIn && cookie.evtype != XI_FocusOut))
         return false;
     const auto* focus = static_cast<const XIFocusInEvent*>(cookie.data);
+    window = focus->event;
     in = cookie.evtype == XI_FocusIn;
     mode = focus->mode;
     detail = focus->detail;

@@ -22,8 +22,9 @@ private:
 };
 
 // The focus event in a raw X event (a GdkXEvent), from the core protocol or from XInput 2 (whose
-// extension opcode is given; 0 when the server has none); false for any other event.
-bool ReadFocusEvent(const void* xevent, int xinputOpcode, bool& in, int& mode, int& detail);
+// extension opcode is given; 0 when the server has none), with the X window it reports on;
+// false for any other event.
+bool ReadFocusEvent(const void* xevent, int xinputOpcode, unsigned long& window, bool& in, int& mode, int& detail);
 
 // The XInput extension's opcode on the display, 0 when it has none.
 int XInputOpcode(void* display);

@@ -606,9 +606,12 @@ GdkFilterReturn NativeWindow::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer se
 {
     auto* w = static_cast<NativeWindow*>(self);
     static const int xinputOpcode = XInputOpcode(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()));
+    unsigned long window = 0;
     bool in = false;
     int mode = 0, detail = 0;
-    if (!ReadFocusEvent(xevent, xinputOpcode, in, mode, detail))
+    // GDK gives a top-level window a hidden child that takes the focus for it, and its events
+    // come here too; only the window's own events tell whether the focus is in it.
+    if (!ReadFocusEvent(xevent, xinputOpcode, window, in, mode, detail) || window != GDK_WINDOW_XID(w->Surface()))
         return GDK_FILTER_CONTINUE;
     const bool windowManager =
         g_strcmp0(gdk_x11_screen_get_window_manager_name(gdk_screen_get_default()), "unknown") != 0;
