@@ -44,6 +44,10 @@ void BackendSysCommandRequest(HWND topLevel, UINT command);
 void BackendWindowRectChanged(HWND topLevel, const RECT& rect);
 // The native window gained or lost the desktop's activation.
 void BackendActivated(HWND topLevel, bool active);
+// A mouse button went down in the native view of viewWindow (the view handles the click
+// itself): its top-level window is activated as a click activates it (WM_MOUSEACTIVATE), and
+// viewWindow takes the focus.
+void BackendViewClicked(HWND viewWindow);
 // The backend lost a pointer grab it held for SetNativeCapture.
 void BackendCaptureLost(HWND topLevel);
 // A registered hot key was pressed.

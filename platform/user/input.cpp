@@ -182,6 +182,19 @@ UINT ButtonMessage(MouseButton button, bool down, bool client)
     return base + offset + (down ? 0 : 1);
 }
 
+// A click activates the top-level window of `target` unless it is active already or the window
+// answers WM_MOUSEACTIVATE otherwise; false when the answer eats the click.
+bool ActivateByClick(HWND target, WORD hit, UINT clientMessage)
+{
+    HWND root = GetAncestor(target, GA_ROOT);
+    if (!root || GetActiveWindow() == root)
+        return true;
+    LRESULT how = SendMessageW(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root), MAKELPARAM(hit, clientMessage));
+    if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT || how == 0)
+        ActivateWindow(root, WA_CLICKACTIVE);
+    return how != MA_ACTIVATEANDEAT && how != MA_NOACTIVATEANDEAT;
+}
+
 void CookMouse(ThreadState& thread, const RawInput& raw)
 {
     g_cursor = raw.screenPoint;
@@ -231,15 +244,8 @@ void CookMouse(ThreadState& thread, const RawInput& raw)
     if (!IsWindow(target.hwnd))
         return;
     if (down) {
-        HWND root = GetAncestor(target.hwnd, GA_ROOT);
-        if (root && GetActiveWindow() != root && !GetCapture()) {
-            LRESULT how = SendMessageW(target.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
-                                       MAKELPARAM(static_cast<WORD>(target.hit), clientMessage));
-            if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT || how == 0)
-                ActivateWindow(root, WA_CLICKACTIVE);
-            if (how == MA_ACTIVATEANDEAT || how == MA_NOACTIVATEANDEAT)
-                return;
-        }
+        if (!GetCapture() && !ActivateByClick(target.hwnd, static_cast<WORD>(target.hit), clientMessage))
+            return;
         if (!IsWindow(target.hwnd))
             return;
     }
@@ -575,6 +581,17 @@ void BackendWindowRectChanged(HWND topLevel, const RECT& rect)
     }
     PostInternal(topLevel, kInternalNativeRect, 0, reinterpret_cast<LPARAM>(new RECT(rect)));
 }
+
+void HandleViewClick(HWND view)
+{
+    if (!IsWindowVisible(view))
+        return;
+    if (ActivateByClick(view, HTCLIENT, WM_LBUTTONDOWN) && IsWindow(view) &&
+        GetActiveWindow() == GetAncestor(view, GA_ROOT) && GetFocus() != view)
+        SetFocus(view);
+}
+
+void BackendViewClicked(HWND viewWindow) { PostInternal(viewWindow, kInternalViewClick, 0, 0); }
 
 void BackendActivated(HWND topLevel, bool active) { PostInternal(topLevel, kInternalActivate, active ? 1 : 0, 0); }
 

@@ -49,6 +49,9 @@ bool HandleInternal(const MSG& msg)
         if (GetCapture() == msg.hwnd)
             ReleaseCapture();
         return true;
+    case kInternalViewClick:
+        HandleViewClick(msg.hwnd);
+        return true;
     default:
         return false;
     }

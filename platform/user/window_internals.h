@@ -9,6 +9,7 @@
 constexpr UINT kInternalActivate = 0x10001;    // wParam: 1 activate hwnd, 0 hwnd lost activation
 constexpr UINT kInternalNativeRect = 0x10002;  // the desktop moved/resized hwnd; rect in lParam (heap)
 constexpr UINT kInternalCaptureLost = 0x10003;
+constexpr UINT kInternalViewClick = 0x10004;    // a click into hwnd's native view
 
 // ---- Messages (messages.cpp) ----
 // Calls a window procedure of a window of the calling thread, lock not held.
@@ -64,6 +65,9 @@ void CookRawInput(ThreadState& thread);
 bool TakeDueHover(ThreadState& thread, MSG& msg, int& waitMs);
 // Runs the modal move loop of a drag by the caption (SC_MOVE). Lock not held.
 void RunMoveLoop(HWND hwnd);
+// A click that the native view of `view` handled itself: activates its window as a click
+// would (WM_MOUSEACTIVATE) and gives `view` the focus. Lock not held.
+void HandleViewClick(HWND view);
 
 // ---- Hooks ----
 LRESULT CallCbtHook(int code, WPARAM wParam, LPARAM lParam, bool& hooked);

@@ -260,6 +260,68 @@ TEST(Launcher, KeepsItsKeysAndAsksBeforeClosing)
     EXPECT_EQ(site.Count("/play.php"), 0);
 }
 
+// The demo login page's two fields, in the form: a click lands after any short text in them.
+constexpr int kFieldClickX = 350;
+constexpr int kUserFieldY = 240;
+
+// A click into the page makes the popup the active window, which has the keyboard focus.
+void ClickUserField(const ClientWindow& popup)
+{
+    const Rect form = Offset(kFormInPopup, popup.rect);
+    ClickAt(form.x + kFieldClickX, form.y + kUserFieldY);
+    EXPECT_TRUE(WaitFor([&] { return KeyboardFocus() == popup.id; }, 15000)) << "the click did not activate the popup";
+    Sleep(300);
+}
+
+bool SiteSaid(const DemoSite& site, const std::string& text)
+{
+    return site.Log().find(text) != std::string::npos;
+}
+
+void TypeKeys(const std::string& keys)
+{
+    Xdotool("key --delay 150 " + keys);
+    Sleep(500);
+}
+
+// The site logs the user name each login sent, so it shows what the keys made of the fields.
+TEST(Launcher, LoginFormGetsTheKeysThePopupLetsThrough)
+{
+    DemoSite site;
+    ParkPointer();
+    Client client;
+    ClientWindow launcher = WaitForLauncher();
+    ClientWindow popup, box, frame;
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup) && FormShown(popup); }, 60000));
+
+    // Space and Escape are eaten ("ze d" → "zed") and leave the launcher alone; Control+A and C
+    // copy the name, End and Control+V double it, Tab moves to the password, where Control+V
+    // pastes the copy; Enter sends the form.
+    ClickUserField(popup);
+    TypeKeys("z e space d Escape");
+    EXPECT_TRUE(FindLauncher(launcher));
+    EXPECT_TRUE(FindPopup(popup));
+    EXPECT_FALSE(FindMessageBox(box));
+    TypeKeys("ctrl+a ctrl+c End ctrl+v Tab ctrl+v Return");
+    EXPECT_TRUE(WaitFor([&] { return SiteSaid(site, "login refused for user 'zedzed'"); }, 30000))
+        << "the form did not send the user name \"zedzed\"; the site said:\n" << site.Log();
+    EXPECT_TRUE(FindLauncher(launcher)) << "a refused login ends nothing";
+
+    // The refused page comes back with the form. Control+X cuts the whole name: pasted into the
+    // password and then into the emptied name field it logs the demo account in.
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup) && FormShown(popup); }, 60000));
+    Sleep(1000); // the page's autofocus has run
+    ClickUserField(popup);
+    TypeKeys("d e m o ctrl+a ctrl+x Tab ctrl+v");
+    ClickUserField(popup);
+    TypeKeys("ctrl+v Return");
+    EXPECT_TRUE(WaitFor([&] { return SiteSaid(site, "login accepted for user 'demo'"); }, 30000))
+        << "the second login was not the demo account's; the site said:\n" << site.Log();
+    frame = WaitForFrame();
+    EXPECT_FALSE(FindLauncher(launcher));
+    EXPECT_TRUE(client.Running());
+}
+
 // A pixel of the launcher picture that is opaque and lies under no part of the popup.
 bool OpaqueLauncherPixel(int& x, int& y)
 {

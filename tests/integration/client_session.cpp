@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/test_files.h"
+
 namespace clienttest {
 
 namespace {
@@ -235,6 +237,11 @@ int Client::WaitForExit(int timeoutMs)
     return ended_ ? status_ : -1;
 }
 
+std::string DemoSite::Log() const
+{
+    return ReadBytes(WorkFile("flow-site.log"));
+}
+
 std::string ToString(const Rect& r)
 {
     return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + ") " + std::to_string(r.w) + "x" +
@@ -344,6 +351,27 @@ bool Xdotool(const std::string& arguments)
 void ParkPointer()
 {
     Xdotool("mousemove 1 1079");
+}
+
+unsigned long KeyboardFocus()
+{
+    Display* d = TheDisplay();
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    // GTK hands the focus to a small window of its own inside the top-level window.
+    for (Window w = focus; w != None && w != PointerRoot;) {
+        if (IsClientWindow(d, w))
+            return w;
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        w = parent == root ? None : parent;
+    }
+    return 0;
 }
 
 } // namespace clienttest

@@ -29,6 +29,9 @@ public:
 
     // How many requests of the path (without query) the site has answered.
     int Count(const std::string& path) const;
+    // What the site has reported on its log (logins accepted and refused, with the user name
+    // the form sent).
+    std::string Log() const;
 
 private:
     pid_t pid_ = -1;
@@ -96,5 +99,7 @@ Picture SkinPictureFile(const std::string& path);
 bool Xdotool(const std::string& arguments);
 // Moves the pointer out of every button's way.
 void ParkPointer();
+// The client's top-level window that holds the X keyboard focus, or 0.
+unsigned long KeyboardFocus();
 
 } // namespace clienttest

@@ -205,6 +205,32 @@ TEST_F(UserTest, KeysGoToTheFocusAndTranslateMessageMakesCharacters)
 // Keys typed into an embedded view (the web page) go through the thread's message loop first:
 // the view's window gets the focus and the messages, a filter may eat a key there, and only
 // what the default window procedure receives reaches the view.
+// A page handles its clicks itself; the click still activates the page's window, unless the
+// window refuses mouse activation, and gives the page's window the focus.
+TEST_F(UserTest, AClickIntoAViewActivatesItsWindowLikeAnyClick)
+{
+    for (const LRESULT answer : {LRESULT{MA_ACTIVATE}, LRESULT{MA_NOACTIVATE}}) {
+        SCOPED_TRACE(answer);
+        HWND other = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 600, 400);
+        HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, other);
+        HWND page = MakeWindow(WS_CHILD | WS_VISIBLE, 0, 30, 600, 370, top, 2);
+        int widget = 0;
+        ASSERT_TRUE(SetWindowNativeView(page, &widget));
+        SetWindowLongPtrW(top, GWLP_USERDATA, answer);
+        SetWindowLongPtrW(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_MOUSEACTIVATE)
+                return GetWindowLongPtrW(h, GWLP_USERDATA);
+            return DefWindowProcW(h, m, w, l);
+        }));
+        SetActiveWindow(other);
+        screen->ClickIntoView(page);
+        Pump();
+        EXPECT_EQ(GetActiveWindow(), answer == MA_ACTIVATE ? top : other);
+        EXPECT_EQ(GetFocus() == page, answer == MA_ACTIVATE);
+        DestroyWindow(other);
+    }
+}
+
 TEST_F(UserTest, KeysTypedIntoAViewPassTheLoopBeforeTheView)
 {
     HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 600, 400);

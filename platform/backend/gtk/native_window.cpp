@@ -104,6 +104,7 @@ NativeWindow::~NativeWindow()
         g_source_remove(m_settleTimer);
     Ungrab();
     for (auto& [view, place] : m_views) {
+        g_signal_handlers_disconnect_by_data(view, this);
         gtk_container_remove(GTK_CONTAINER(m_overlay), view);
         g_object_unref(view);
     }
@@ -329,6 +330,7 @@ void NativeWindow::AddView(GtkWidget* view, HWND child)
     m_views[view].child = child;
     gtk_widget_hide(view);
     gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), view);
+    g_signal_connect(view, "button-press-event", G_CALLBACK(OnViewPress), this);
 }
 
 void NativeWindow::RemoveView(GtkWidget* view)
@@ -336,6 +338,7 @@ void NativeWindow::RemoveView(GtkWidget* view)
     auto it = m_views.find(view);
     if (it == m_views.end())
         return;
+    g_signal_handlers_disconnect_by_data(view, this);
     gtk_container_remove(GTK_CONTAINER(m_overlay), view);
     g_object_unref(view);
     m_views.erase(it);
@@ -469,6 +472,17 @@ gboolean NativeWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer self
     BackendMouseButton(w->m_hwnd, local, screen, button, event->type == GDK_BUTTON_PRESS, ModifiersOf(event->state),
                        GetTickCount());
     return TRUE;
+}
+
+gboolean NativeWindow::OnViewPress(GtkWidget* view, GdkEventButton*, gpointer self)
+{
+    // The page handles its clicks itself; the window manager still hears of them, so that the
+    // click activates the window and gives the page's window the focus as any click would.
+    auto* w = static_cast<NativeWindow*>(self);
+    auto it = w->m_views.find(view);
+    if (it != w->m_views.end() && it->second.child)
+        BackendViewClicked(it->second.child);
+    return FALSE;
 }
 
 gboolean NativeWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self)

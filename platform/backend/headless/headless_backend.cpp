@@ -367,8 +367,11 @@ std::pair<HWND, LPARAM> HeadlessBackend::HoldViewKeyLocked(HWND target, UINT vir
 
 void HeadlessBackend::ClickIntoView(HWND child)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_focusedView = child;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_focusedView = child;
+    }
+    BackendViewClicked(child);
 }
 
 HWND HeadlessBackend::FocusedView() const

@@ -112,7 +112,8 @@ public:
     bool KeyUp(UINT virtualKey);
     bool PressKey(UINT virtualKey, wchar_t character = 0);
     // A click into an embedded view: the view takes the native focus by itself (as a web
-    // page does), without the window manager's knowledge. Keys then go to the view's window.
+    // page does) and handles the click; the window manager only hears that it happened, as it
+    // does from the gtk backend. Keys then go to the view's window.
     void ClickIntoView(HWND child);
     // The desktop's own actions on a native window.
     void RequestClose(HWND hwnd);
