@@ -14,10 +14,10 @@
 #   - with --compositor (implies --desktop), the xcompmgr compositing manager as well.
 # Without --desktop the X server is bare: no window manager, no panel, no work area.
 # Everything started here is stopped when the test ends, whatever its outcome.
-# With --own-network the test gets a network of its own with just a loopback interface, so that
-# it can serve the demo site on the fixed port the client is built for (127.0.0.1:18080) while
-# other tests and runs use that port too. Where no network namespace can be made, such tests
-# take turns instead.
+# With --own-network the test gets a network of its own with just a loopback interface (and
+# X socket files of its own), so that it can serve the demo site on the fixed port the client is
+# built for (127.0.0.1:18080) while other tests and runs use that port too. Where no network
+# namespace can be made, such tests take turns instead.
 #
 # usage: run_integration.sh [--demo-site PATH] [--screen WxHxD] [--desktop] [--compositor] [--own-network]
 #                           [--keep] -- COMMAND [ARGS...]
@@ -49,8 +49,8 @@ fi
 
 if [ "$own_network" -eq 1 ] && [ -z "${MORVANE_IT_NETWORK:-}" ]; then
   # Root may make the namespace directly; anyone else maps itself to root in a user namespace.
-  ns=(unshare --net)
-  [ "$(id -u)" -eq 0 ] || ns=(unshare --net --map-root-user)
+  ns=(unshare --net --mount)
+  [ "$(id -u)" -eq 0 ] || ns=(unshare --net --mount --map-root-user)
   if "${ns[@]}" true 2>/dev/null; then
     export MORVANE_IT_NETWORK=own
     exec "${ns[@]}" -- "$0" "${all_args[@]}"
@@ -61,6 +61,11 @@ if [ "$own_network" -eq 1 ] && [ -z "${MORVANE_IT_NETWORK:-}" ]; then
 fi
 if [ "${MORVANE_IT_NETWORK:-}" = own ]; then
   ip link set lo up
+  # The X server's socket files too: an X server in a network of its own finds the display
+  # numbers of the others free (their abstract sockets are in the other network) and would
+  # take over the socket file another test's sandboxed web processes connect through.
+  mkdir -p /tmp/.X11-unix
+  mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/morvane-it.XXXXXX")"
@@ -76,7 +81,8 @@ cleanup() {
   if [ "$keep" -eq 1 ]; then
     echo "run_integration.sh: kept $work" >&2
   else
-    rm -rf "$work"
+    # A web process of the program may still be writing its caches for a moment after the end.
+    rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work" 2>/dev/null; } || true
   fi
 }
 trap cleanup EXIT
