@@ -15,10 +15,11 @@
 # so a try-out leaves nothing in your own folders.
 #
 # With a display you log in yourself: user "demo", password "demo" (or what DEMO_SITE_PASSWORD
-# says when you set it). Without a display (or with --headless) the client runs under Xvfb
-# with a private session bus, the demo site logs the demo account in by itself, and the script
-# saves launcher.png (the launcher with the login form) and frame.png (the main frame with the
-# game page) in the screenshots folder, then stops the client.
+# says when you set it). Without a display (or with --headless) the client runs under Xvfb with
+# a window manager (openbox), a bottom panel (tint2) and a private session bus, the demo site
+# logs the demo account in by itself, and the script saves launcher.png (the launcher with the
+# login form) and frame.png (the main frame with the game page) in the screenshots folder, then
+# stops the client.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -77,6 +78,15 @@ if [ "$headless" -eq 1 ]; then
   unset WAYLAND_DISPLAY
   export NO_AT_BRIDGE=1
   echo "run-client.sh: private X server on $DISPLAY"
+  # A desktop as users have one: a window manager and a panel along the bottom edge.
+  openbox --sm-disable >"$run/openbox.log" 2>&1 &
+  pids+=($!)
+  tint2 -c "$root/tests/integration/desktop/tint2rc" >"$run/tint2.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= 0, 0, 1920, 1040' && break
+    sleep 0.1
+  done
 fi
 
 # The client's platform host is a build setting whose default is this port.
@@ -118,7 +128,7 @@ pids+=("$client_pid")
 start=$(date +%s)
 # The client's mapped window of the given size ("1600x800" is the launcher), named after the client.
 client_window() {
-  xwininfo -root -children 2>/dev/null | grep '"《Morvane》微端"' | grep -E "$1" | head -n 1
+  xwininfo -root -tree 2>/dev/null | grep '"《Morvane》微端"' | grep -E "$1" | head -n 1
 }
 alive() { kill -0 "$client_pid" 2>/dev/null && [ $(( $(date +%s) - start )) -lt "$seconds" ]; }
 # launcher.png: once the login page has loaded and been painted.
