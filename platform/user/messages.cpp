@@ -2,6 +2,7 @@
 // posting, retrieval in Windows order (sent, posted, input, quit, paint, timers) and dispatch.
 #include "platform/core/errors.h"
 #include "platform/user/controls.h"
+#include "platform/user/foreign_windows.h"
 #include "platform/user/message_point.h"
 #include "platform/user/window_internals.h"
 
@@ -209,15 +210,7 @@ void DispatchIncomingSends(ThreadState& thread)
         if (valid)
             result = CallWindowLocal(sent->msg.hwnd, sent->msg.message, sent->msg.wParam, sent->msg.lParam);
         thread.replying = previous;
-        {
-            WmGuard guard(WmLock());
-            if (!sent->done) {
-                sent->result = result;
-                sent->done = true;
-            }
-        }
-        if (sent->sender)
-            WakeThread(*sent->sender);
+        CompleteSent(sent, result, valid);
     }
 }
 
@@ -243,6 +236,16 @@ LRESULT WINAPI SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARA
 {
     if (resultOut)
         *resultOut = 0;
+    if (IsForeignHandle(hwnd)) {
+        // Another process: bounded by the transport (a peer that hangs fails the send), served
+        // meanwhile like any wait for a send.
+        LRESULT result = 0;
+        if (!SendForeignMessage(hwnd, message, wParam, lParam, result))
+            return 0;
+        if (resultOut)
+            *resultOut = static_cast<DWORD_PTR>(result);
+        return 1;
+    }
     DWORD owner;
     {
         WmGuard guard(WmLock());
@@ -352,6 +355,8 @@ BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             PostMessageW(top, message, wParam, lParam);
         return TRUE;
     }
+    if (IsForeignHandle(hwnd))
+        return PostForeignMessage(hwnd, message, wParam, lParam);
     return PostToWindow(hwnd, message, wParam, lParam, nullptr);
 }
 
@@ -446,11 +451,8 @@ BOOL WINAPI ReplyMessage(LRESULT result)
         WmGuard guard(WmLock());
         if (sent->done)
             return FALSE;
-        sent->result = result;
-        sent->done = true;
     }
-    if (sent->sender)
-        WakeThread(*sent->sender);
+    CompleteSent(sent, result, true);
     return TRUE;
 }
 

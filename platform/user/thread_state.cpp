@@ -6,6 +6,9 @@
 
 #include "platform/core/process.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <map>
 
@@ -29,18 +32,18 @@ struct ThreadExitGuard {
         if (!id)
             return;
         DestroyThreadWindows(id);
-        WmGuard guard(WmLock());
-        auto it = Threads().find(id);
-        if (it != Threads().end()) {
-            // Senders waiting on this thread get their answer (0) now.
-            for (auto& sent : it->second->inbox) {
-                sent->done = true;
-                if (sent->sender)
-                    WakeThread(*sent->sender);
-            }
-            it->second->inbox.clear();
+        std::deque<std::shared_ptr<SentMessage>> unanswered;
+        {
+            WmGuard guard(WmLock());
+            auto it = Threads().find(id);
+            if (it == Threads().end())
+                return;
+            unanswered.swap(it->second->inbox);
             Threads().erase(it);
         }
+        // Senders waiting on this thread get their answer (0, not handled) now.
+        for (auto& sent : unanswered)
+            CompleteSent(sent, 0, false);
     }
 };
 
@@ -90,11 +93,42 @@ std::shared_ptr<ThreadState> ThreadById(DWORD id)
     return it == Threads().end() ? nullptr : it->second;
 }
 
+ThreadState::~ThreadState()
+{
+    if (wakeFd >= 0)
+        close(wakeFd);
+}
+
+int ThreadWakeFd(ThreadState& thread)
+{
+    WmGuard guard(WmLock());
+    if (thread.wakeFd < 0)
+        thread.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return thread.wakeFd;
+}
+
+void CompleteSent(const std::shared_ptr<SentMessage>& sent, LRESULT result, bool handled)
+{
+    {
+        WmGuard guard(WmLock());
+        if (sent->done)
+            return;
+        sent->result = result;
+        sent->done = true;
+    }
+    if (sent->remoteReply)
+        sent->remoteReply(handled, result);
+    if (sent->sender)
+        WakeThread(*sent->sender);
+}
+
 void WakeThread(ThreadState& thread)
 {
     {
         WmGuard guard(WmLock());
         thread.woken = true;
+        if (thread.wakeFd >= 0)
+            eventfd_write(thread.wakeFd, 1);
     }
     thread.cond.notify_all();
     if (thread.id == g_eventThread)

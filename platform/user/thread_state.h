@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <memory>
 #include <vector>
@@ -18,7 +19,14 @@ struct SentMessage {
     LRESULT result = 0;
     bool done = false;
     std::shared_ptr<struct ThreadState> sender;
+    // A message another process sent: carries the answer back (handled: the window's thread
+    // ran the procedure; false when the thread ended first).
+    std::function<void(bool handled, LRESULT result)> remoteReply;
 };
+
+// Gives a sent message its answer once (the first call wins), wakes a waiting sender and
+// answers another process. Lock not held.
+void CompleteSent(const std::shared_ptr<SentMessage>& sent, LRESULT result, bool handled);
 
 struct Timer {
     HWND hwnd;
@@ -59,7 +67,11 @@ struct Hook {
 };
 
 struct ThreadState {
+    ~ThreadState();
     DWORD id = 0;
+    // An eventfd signalled with every wake, for a thread that waits on a socket (a send to
+    // another process) and must still notice messages sent to it; -1 until first needed.
+    int wakeFd = -1;
     std::condition_variable_any cond;
     bool woken = false;
 
@@ -118,5 +130,7 @@ std::shared_ptr<ThreadState> ThreadById(DWORD id);
 void WakeThread(ThreadState& thread);
 // Waits until woken or until timeoutMs (-1: no limit). Call with the lock held exactly once.
 void WaitForWake(ThreadState& thread, std::unique_lock<std::recursive_mutex>& lock, int timeoutMs);
+// The calling thread's wake eventfd (made on first use).
+int ThreadWakeFd(ThreadState& thread);
 // Handles messages other threads sent to this one. Lock not held.
 void DispatchIncomingSends(ThreadState& thread);

@@ -10,6 +10,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -72,6 +73,10 @@ struct Window {
 std::recursive_mutex& WmLock();
 using WmGuard = std::lock_guard<std::recursive_mutex>;
 
+// The value of a handle as it crosses processes (0 for what cannot be a window's handle), and
+// the number of the process whose window it names.
+std::uint32_t HandleValue(HWND hwnd);
+std::uint32_t HandleProcessNumber(HWND hwnd);
 // The window behind a handle, or null for null, stale and foreign handles. Lock held.
 Window* LookupWindow(HWND hwnd);
 // Adds a window to the table and gives it its handle.

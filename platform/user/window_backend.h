@@ -152,6 +152,11 @@ public:
     // topLevel that has the native focus gives it up, so that the next keys are not the page's.
     virtual void FocusNativeView(HWND topLevel, HWND child) = 0;
 
+    // ---- Desktop ----
+    // The desktop the windows are on: the user's processes on one desktop see each other's
+    // windows (handles, messages, embedding). Empty: a desktop of this process alone.
+    virtual std::string DesktopName() const { return {}; }
+
     // ---- Event loop ----
     // Sleeps until a backend event was delivered, Wake() was called or timeoutMs passed
     // (timeoutMs < 0: no limit). Events are delivered through backend_events.h during the call.

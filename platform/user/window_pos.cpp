@@ -1,6 +1,7 @@
 // Placement: SetWindowPos and everything built on it (MoveWindow, ShowWindow, window states),
 // z-order, and the coordinate conversions.
 #include "platform/core/errors.h"
+#include "platform/user/foreign_windows.h"
 #include "platform/user/window_internals.h"
 
 #include <algorithm>
@@ -494,6 +495,13 @@ BOOL WINAPI IsIconic(HWND hwnd)
 
 BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect)
 {
+    if (rect && IsForeignHandle(hwnd)) {
+        peer::WindowInfo info;
+        if (!QueryForeignWindow(hwnd, info))
+            return FALSE;
+        *rect = info.window;
+        return TRUE;
+    }
     WmGuard guard(WmLock());
     Window* w = LookupWindow(hwnd);
     if (!w || !rect) {
@@ -507,6 +515,13 @@ BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect)
 
 BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect)
 {
+    if (rect && IsForeignHandle(hwnd)) {
+        peer::WindowInfo info;
+        if (!QueryForeignWindow(hwnd, info))
+            return FALSE;
+        *rect = RECT{0, 0, Width(info.client), Height(info.client)};
+        return TRUE;
+    }
     WmGuard guard(WmLock());
     Window* w = LookupWindow(hwnd);
     if (!w || !rect) {

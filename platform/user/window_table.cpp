@@ -1,49 +1,49 @@
-// Handle table: an HWND is (generation << 24) | (slot + 1) << 2. A slot is reused only with a
-// new generation, so a destroyed window's handle never names another window, and any value not
-// produced here (another process's handle, garbage) is simply not found.
+// Handle table. A handle is (process number << 22) | (serial << 2): the number this process
+// holds among the user's processes (peer_transport.h) and a serial that is not given again while
+// the process runs (it wraps only after a million windows, skipping live ones). So a handle fits
+// a positive 32-bit int, names the same window to every process of the user, and a destroyed
+// window's handle never names another window. Handles of other processes are not in this table
+// (peer_requests.cpp answers for them).
 //
 // The window manager's tables here and in the other files of this folder are made once and never
 // destroyed: worker threads may still send messages, or end and release their windows, while the
 // process runs its exit handlers, and must never meet a table that is already gone.
 #include "platform/user/window.h"
 
+#include "platform/user/peer_transport.h"
+
 #include <cstdint>
+#include <random>
+#include <unordered_map>
 
 namespace {
 
-struct Slot {
-    std::unique_ptr<Window> window;
-    std::uint32_t generation = 1;
-};
+constexpr std::uint32_t kFirstSerial = 0x4000;  // handles stay clear of small special values
+constexpr std::uint32_t kSerialLimit = 1u << 20;
 
-std::vector<Slot>& Slots()
+std::unordered_map<std::uint32_t, std::unique_ptr<Window>>& Table()
 {
-    static auto& slots = *new std::vector<Slot>;
-    return slots;
+    static auto& table = *new std::unordered_map<std::uint32_t, std::unique_ptr<Window>>;
+    return table;
 }
 
-std::vector<std::uint32_t>& FreeSlots()
+std::uint32_t& NextSerial()
 {
-    static auto& free = *new std::vector<std::uint32_t>;
-    return free;
-}
-
-constexpr std::uint32_t kMaxSlots = 1u << 22;
-
-bool Decode(HWND hwnd, std::uint32_t& slot, std::uint32_t& generation)
-{
-    auto value = reinterpret_cast<std::uintptr_t>(hwnd);
-    if (value == 0 || (value & 3) != 0 || value > 0xFFFFFFFFu)
-        return false;
-    generation = static_cast<std::uint32_t>(value >> 24);
-    std::uint32_t index = static_cast<std::uint32_t>((value >> 2) & (kMaxSlots - 1));
-    if (index == 0)
-        return false;
-    slot = index - 1;
-    return true;
+    // A random start: a process that took the number of one that died does not hand out the
+    // dead process's handles again.
+    static std::uint32_t& next = *new std::uint32_t(kFirstSerial + std::random_device()() % (kSerialLimit - kFirstSerial));
+    return next;
 }
 
 }  // namespace
+
+std::uint32_t HandleValue(HWND hwnd)
+{
+    auto value = reinterpret_cast<std::uintptr_t>(hwnd);
+    return value == 0 || (value & 3) != 0 || value > 0x7FFFFFFFu ? 0 : static_cast<std::uint32_t>(value);
+}
+
+std::uint32_t HandleProcessNumber(HWND hwnd) { return HandleValue(hwnd) >> 22; }
 
 std::recursive_mutex& WmLock()
 {
@@ -53,56 +53,42 @@ std::recursive_mutex& WmLock()
 
 Window* LookupWindow(HWND hwnd)
 {
-    std::uint32_t slot = 0, generation = 0;
-    if (!Decode(hwnd, slot, generation))
+    std::uint32_t value = HandleValue(hwnd);
+    if (!value)
         return nullptr;
-    auto& slots = Slots();
-    if (slot >= slots.size() || slots[slot].generation != generation)
-        return nullptr;
-    return slots[slot].window.get();
+    auto& table = Table();
+    auto it = table.find(value);
+    return it == table.end() ? nullptr : it->second.get();
 }
 
 HWND RegisterWindow(std::unique_ptr<Window> window)
 {
-    auto& slots = Slots();
-    auto& free = FreeSlots();
-    std::uint32_t slot;
-    if (!free.empty()) {
-        slot = free.back();
-        free.pop_back();
-    } else {
-        if (slots.size() + 1 >= kMaxSlots)
-            return nullptr;
-        slot = static_cast<std::uint32_t>(slots.size());
-        slots.emplace_back();
-    }
-    auto value = (static_cast<std::uintptr_t>(slots[slot].generation) << 24) | (static_cast<std::uintptr_t>(slot + 1) << 2);
-    HWND hwnd = reinterpret_cast<HWND>(value);
+    auto& table = Table();
+    if (table.size() >= kSerialLimit - kFirstSerial - 1)
+        return nullptr;
+    const std::uint32_t number = ProcessWindowNumber();
+    std::uint32_t& serial = NextSerial();
+    std::uint32_t value;
+    do {
+        value = (number << 22) | (serial << 2);
+        serial = serial + 1 < kSerialLimit ? serial + 1 : kFirstSerial;
+    } while (table.count(value));
+    HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(value));
     window->handle = hwnd;
-    slots[slot].window = std::move(window);
+    table[value] = std::move(window);
     return hwnd;
 }
 
 void UnregisterWindow(HWND hwnd)
 {
-    std::uint32_t slot = 0, generation = 0;
-    if (!Decode(hwnd, slot, generation))
-        return;
-    auto& slots = Slots();
-    if (slot >= slots.size() || slots[slot].generation != generation)
-        return;
-    slots[slot].window.reset();
-    // Generations stay within 8 bits so handles fit in 32 bits; 0 is never used.
-    slots[slot].generation = slots[slot].generation % 255 + 1;
-    FreeSlots().push_back(slot);
+    Table().erase(HandleValue(hwnd));
 }
 
 std::vector<HWND> AllWindows()
 {
     std::vector<HWND> result;
-    for (auto& slot : Slots())
-        if (slot.window)
-            result.push_back(slot.window->handle);
+    for (auto& [value, window] : Table())
+        result.push_back(window->handle);
     return result;
 }
 

@@ -2,6 +2,7 @@
 // queries, and the two system windows the client looks at: the desktop and the taskbar.
 #include "platform/core/errors.h"
 #include "platform/core/process.h"
+#include "platform/user/foreign_windows.h"
 #include "platform/user/window_internals.h"
 
 #include <algorithm>
@@ -86,12 +87,20 @@ HWND Taskbar()
 
 BOOL WINAPI IsWindow(HWND hwnd)
 {
+    if (IsForeignHandle(hwnd)) {
+        peer::WindowInfo info;
+        return QueryForeignWindow(hwnd, info);
+    }
     WmGuard guard(WmLock());
     return LookupWindow(hwnd) != nullptr;
 }
 
 BOOL WINAPI IsWindowVisible(HWND hwnd)
 {
+    if (IsForeignHandle(hwnd)) {
+        peer::WindowInfo info;
+        return QueryForeignWindow(hwnd, info) && info.visible;
+    }
     WmGuard guard(WmLock());
     Window* w = LookupWindow(hwnd);
     return w && IsReallyVisible(w);
@@ -314,26 +323,36 @@ HWND WINAPI FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWS
         Window* w = LookupWindow(taskbar);
         return w && (!windowName || w->text == windowName) ? taskbar : nullptr;
     }
-    WmGuard guard(WmLock());
-    std::vector<HWND> list;
-    if (parent) {
-        Window* p = LookupWindow(parent);
-        if (!p)
-            return nullptr;
-        list = p->children;
-    } else {
-        list = TopLevelOrder();
-    }
-    bool started = childAfter == nullptr;
-    for (HWND hwnd : list) {
-        if (!started) {
-            started = hwnd == childAfter;
-            continue;
+    {
+        WmGuard guard(WmLock());
+        std::vector<HWND> list;
+        if (parent) {
+            Window* p = LookupWindow(parent);
+            if (!p)
+                return nullptr;
+            list = p->children;
+        } else {
+            list = TopLevelOrder();
         }
-        Window* w = LookupWindow(hwnd);
-        if (w && Matches(w, className, windowName))
-            return hwnd;
+        bool started = childAfter == nullptr;
+        for (HWND hwnd : list) {
+            if (!started) {
+                started = hwnd == childAfter;
+                continue;
+            }
+            Window* w = LookupWindow(hwnd);
+            if (w && Matches(w, className, windowName))
+                return hwnd;
+        }
+        if (parent || !started)
+            return nullptr;
     }
+    // Top-level windows of the user's other processes come after our own.
+    if (className && IS_INTRESOURCE(className))
+        return nullptr;
+    for (const peer::TopLevel& top : ForeignTopLevels())
+        if ((!className || SameText(top.className, className)) && (!windowName || top.title == windowName))
+            return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(top.hwnd));
     return nullptr;
 }
 
@@ -387,7 +406,12 @@ BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM lParam)
         WmGuard guard(WmLock());
         list = TopLevelOrder();
     }
-    return CallForEach(list, proc, lParam);
+    if (!CallForEach(list, proc, lParam))
+        return FALSE;
+    for (const peer::TopLevel& top : ForeignTopLevels())
+        if (!proc(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(top.hwnd)), lParam))
+            return FALSE;
+    return TRUE;
 }
 
 BOOL WINAPI EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam)
@@ -405,6 +429,14 @@ BOOL WINAPI EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam)
 
 DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
 {
+    if (IsForeignHandle(hwnd)) {
+        peer::WindowInfo info;
+        if (!QueryForeignWindow(hwnd, info))
+            return 0;
+        if (processId)
+            *processId = info.processId;
+        return info.threadId;
+    }
     WmGuard guard(WmLock());
     Window* w = LookupWindow(hwnd);
     if (!w)

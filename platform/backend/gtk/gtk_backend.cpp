@@ -278,3 +278,10 @@ void GtkBackend::Beep()
 {
     gdk_display_beep(m_display);
 }
+
+std::string GtkBackend::DesktopName() const
+{
+    // One X display is one desktop.
+    const char* name = m_display ? gdk_display_get_name(m_display) : nullptr;
+    return name ? std::string("x11") + name : std::string();
+}

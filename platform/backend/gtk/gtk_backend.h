@@ -48,6 +48,7 @@ public:
     void Wait(int timeoutMs) override;
     void Wake() override;
     void Beep() override;
+    std::string DesktopName() const override;
 
     // The GtkWindow showing a top-level HWND, or null (for tests and screenshots).
     GtkWindow* NativeWindowOf(HWND hwnd) const;

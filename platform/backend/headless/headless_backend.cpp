@@ -684,3 +684,15 @@ void HeadlessBackend::Beep()
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_beeps;
 }
+
+void HeadlessBackend::SetDesktopName(std::string name)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_desktop = std::move(name);
+}
+
+std::string HeadlessBackend::DesktopName() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_desktop;
+}

@@ -153,6 +153,11 @@ public:
     void Beep() override;
     int BeepCount() const;
 
+    // A headless screen is a desktop of its own process unless given a name: processes whose
+    // screens share one see each other's windows.
+    void SetDesktopName(std::string name);
+    std::string DesktopName() const override;
+
 private:
     // Changes the record of a native window, if it exists.
     void Update(HWND hwnd, const std::function<void(Window&)>& change);
@@ -167,6 +172,7 @@ private:
     std::condition_variable m_wake;
     bool m_woken = false;
     SIZE m_screen{1920, 1080};
+    std::string m_desktop;
     RECT m_workArea{0, 0, 1920, 1040};
     std::map<HWND, Window> m_windows;
     std::vector<HWND> m_stack;  // bottom first

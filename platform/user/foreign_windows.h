@@ -1,0 +1,23 @@
+// Windows of the user's other processes, as the window manager's calls see them: each call
+// here is one exchange with the owning process (peer_transport.h). Never call with the window
+// manager's lock held: the other process may be asking us something at the same time. Internal.
+#pragma once
+
+#include "platform/user/peer_wire.h"
+#include "platform/user/winuser.h"
+
+#include <vector>
+
+// Whether hwnd has the form of another process's window (it may still name none).
+bool IsForeignHandle(HWND hwnd);
+// False when the window does not exist, its process is gone or does not answer in time.
+bool QueryForeignWindow(HWND hwnd, peer::WindowInfo& info);
+// Top-level windows of every other process, in no particular order between processes.
+std::vector<peer::TopLevel> ForeignTopLevels();
+// Only plain-value messages cross (see IsCrossProcessMessage). A post is delivered or not; a
+// send returns the window procedure's result, and serves messages sent to the calling thread
+// while it waits.
+bool PostForeignMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+bool SendForeignMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+// Messages whose parameters are plain numbers and so mean the same in another process.
+bool IsCrossProcessMessage(UINT message);

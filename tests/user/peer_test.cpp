@@ -1,0 +1,410 @@
+// Windows of another process: handles that mean the same window in both, queries, posted and
+// sent messages with their answers, sends crossing each other, a peer that dies or hangs, garbage
+// on the transport and a sender of another user. The other process is user_peer_helper on the
+// same named headless desktop, in a runtime folder of this test's own.
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/user/peer_transport.h"
+#include "platform/user/peer_wire.h"
+#include "platform/user/winuser.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long ElapsedMs(Clock::time_point since)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+HWND FromValue(unsigned long value) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(value)); }
+
+std::vector<std::uint8_t> Bytes(std::initializer_list<std::uint8_t> list) { return list; }
+
+std::vector<std::uint8_t> Header(std::uint32_t magic, std::uint32_t kind, std::uint32_t length)
+{
+    std::vector<std::uint8_t> out;
+    for (std::uint32_t v : {magic, kind, length})
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    return out;
+}
+
+class PeerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(Runtime().empty());
+        auto backend = std::make_unique<HeadlessBackend>();
+        backend->SetDesktopName("peer-test");
+        SetWindowBackend(std::move(backend));
+        StartHelper();
+    }
+
+    void TearDown() override
+    {
+        if (m_helper > 0) {
+            kill(m_helper, SIGKILL);
+            waitpid(m_helper, nullptr, 0);
+        }
+        if (m_out >= 0)
+            close(m_out);
+    }
+
+    void StartHelper()
+    {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        char* argv[] = {const_cast<char*>(MORVANE_PEER_HELPER), const_cast<char*>("peer-test"), nullptr};
+        ASSERT_EQ(posix_spawn(&m_helper, MORVANE_PEER_HELPER, &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeFds[1]);
+        m_out = pipeFds[0];
+        std::string line = ReadLine();
+        ASSERT_FALSE(line.empty()) << "the helper printed no handle";
+        m_window = FromValue(std::stoul(line));
+    }
+
+    // The helper's next line of output ("" when none comes within 20 s).
+    std::string ReadLine()
+    {
+        std::string line;
+        auto start = Clock::now();
+        while (ElapsedMs(start) < 20000) {
+            pollfd fd{m_out, POLLIN, 0};
+            if (poll(&fd, 1, 200) <= 0)
+                continue;
+            char c;
+            if (read(m_out, &c, 1) != 1)
+                break;
+            if (c == '\n')
+                return line;
+            line += c;
+        }
+        return {};
+    }
+
+    // A raw connection to the helper's socket.
+    int ConnectRaw()
+    {
+        std::string path = SocketPath();
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    std::string SocketPath() const
+    {
+        auto number = reinterpret_cast<std::uintptr_t>(m_window) >> 22;
+        return Runtime() + "/morvane-windows-peer-test/" + std::to_string(number);
+    }
+
+    // One runtime folder for the test program (its own number is claimed once, in it), removed
+    // when the program ends.
+    static const std::string& Runtime()
+    {
+        static const std::string& folder = *new std::string([] {
+            char pattern[] = "/tmp/peer-test-XXXXXX";
+            if (!mkdtemp(pattern))
+                return std::string();
+            setenv("XDG_RUNTIME_DIR", pattern, 1);
+            std::atexit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(Runtime(), ignored);
+            });
+            return std::string(pattern);
+        }());
+        return folder;
+    }
+
+    pid_t m_helper = -1;
+    int m_out = -1;
+    HWND m_window = nullptr;
+};
+
+// Whether the peer ends the connection (end of stream) within `ms`, having sent nothing.
+bool ClosedWithoutAnswer(int fd, int ms)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0)
+        return false;
+    char c;
+    return recv(fd, &c, 1, 0) == 0;
+}
+
+LRESULT CALLBACK AnswerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER + 10)
+        return static_cast<LRESULT>(100 + wParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(PeerTest, AnotherProcessWindowAnswersQueriesAndMessages)
+{
+    auto value = reinterpret_cast<std::uintptr_t>(m_window);
+    EXPECT_GT(value, 0u);
+    EXPECT_LE(value, 0x7FFFFFFFu) << "a handle fits a positive int";
+    EXPECT_TRUE(IsWindow(m_window));
+    EXPECT_TRUE(IsWindowVisible(m_window));
+    DWORD pid = 0;
+    EXPECT_NE(GetWindowThreadProcessId(m_window, &pid), 0u);
+    EXPECT_EQ(pid, static_cast<DWORD>(m_helper));
+    RECT client{}, window{};
+    ASSERT_TRUE(GetClientRect(m_window, &client));
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 200);
+    ASSERT_TRUE(GetWindowRect(m_window, &window));
+    EXPECT_EQ(window.left, 10);
+    EXPECT_EQ(window.top, 20);
+    EXPECT_EQ(window.right, 310);
+
+    std::wstring title = L"peer helper " + std::to_wstring(m_helper);
+    EXPECT_EQ(FindWindowW(L"PeerHelper", title.c_str()), m_window);
+    EXPECT_EQ(FindWindowW(nullptr, title.c_str()), m_window);
+    EXPECT_EQ(FindWindowW(L"PeerHelper", L"no such title"), nullptr);
+    bool seen = false;
+    struct Search { HWND wanted; bool* seen; } search{m_window, &seen};
+    EnumWindows([](HWND hwnd, LPARAM p) {
+        auto* s = reinterpret_cast<Search*>(p);
+        if (hwnd == s->wanted)
+            *s->seen = true;
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&search));
+    EXPECT_TRUE(seen) << "EnumWindows lists the other process's window";
+
+    EXPECT_EQ(SendMessageW(m_window, WM_USER + 1, 21, 0), 42);
+    EXPECT_TRUE(PostMessageW(m_window, WM_USER + 2, 7, 0));
+    EXPECT_EQ(ReadLine(), "posted 7");
+    // Messages whose parameters are pointers do not cross: refused, the window unchanged.
+    EXPECT_EQ(SendMessageW(m_window, WM_SETTEXT, 0, 1234), 0);
+    EXPECT_FALSE(PostMessageW(m_window, WM_SETTEXT, 0, 1234));
+    EXPECT_EQ(FindWindowW(L"PeerHelper", title.c_str()), m_window);
+
+    // A handle of the other process that names no window, and one of a number nobody holds.
+    HWND missing = FromValue(value ^ 0x4);
+    EXPECT_FALSE(IsWindow(missing));
+    EXPECT_FALSE(PostMessageW(missing, WM_USER + 2, 1, 0));
+    EXPECT_EQ(SendMessageW(missing, WM_USER + 1, 1, 0), 0);
+    RECT r{};
+    EXPECT_FALSE(GetClientRect(missing, &r));
+
+    EXPECT_EQ(SendMessageW(m_window, WM_CLOSE, 0, 0), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(m_helper, &status, 0), m_helper);
+    m_helper = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(IsWindow(m_window)) << "the handle of a process that ended names nothing";
+    EXPECT_FALSE(PostMessageW(m_window, WM_USER + 2, 1, 0));
+}
+
+TEST_F(PeerTest, SendsCrossingEachOtherDoNotDeadlock)
+{
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = AnswerProc;
+    wc.lpszClassName = L"PeerAnswer";
+    RegisterClassExW(&wc);
+    HWND local = CreateWindowExW(0, L"PeerAnswer", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(local, nullptr);
+    // The helper, handling our send, sends to our window; we handle it while we wait.
+    EXPECT_EQ(SendMessageW(m_window, WM_USER + 3, reinterpret_cast<WPARAM>(local), 0), 106);
+    DestroyWindow(local);
+}
+
+TEST_F(PeerTest, PeerThatDiesEndsTheWaitingSendAtOnce)
+{
+    std::thread killer([pid = m_helper] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(pid, SIGKILL);
+    });
+    auto start = Clock::now();
+    EXPECT_EQ(SendMessageW(m_window, WM_USER + 4, 0, 0), 0);
+    long elapsed = ElapsedMs(start);
+    killer.join();
+    EXPECT_LT(elapsed, kPeerReplyBoundMs - 1000) << "the send ends when the peer dies, not at the bound";
+    waitpid(m_helper, nullptr, 0);
+    m_helper = -1;
+    EXPECT_FALSE(IsWindow(m_window));
+}
+
+TEST_F(PeerTest, PeerThatHangsHoldsTheSenderOnlyUntilTheBound)
+{
+    ASSERT_EQ(kill(m_helper, SIGSTOP), 0);
+    auto start = Clock::now();
+    EXPECT_EQ(SendMessageW(m_window, WM_USER + 1, 1, 0), 0);
+    long elapsed = ElapsedMs(start);
+    EXPECT_GE(elapsed, kPeerReplyBoundMs - 100);
+    EXPECT_LT(elapsed, kPeerReplyBoundMs + 10000);
+    kill(m_helper, SIGCONT);
+    EXPECT_EQ(SendMessageW(m_window, WM_USER + 1, 4, 0), 8) << "once running again it answers";
+}
+
+TEST_F(PeerTest, GarbageOnTheTransportDropsOnlyThatPeer)
+{
+    enum class Outcome { DroppedAtOnce, DroppedWhenSilent, NotDelivered };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        Outcome outcome;
+    };
+    std::vector<std::uint8_t> valid = peer::EncodeFrame(peer::Kind::Post, peer::Encode(peer::MessageRequest{
+        static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m_window)), WM_USER + 2, 99, 0}));
+    std::vector<std::uint8_t> trailing = valid;
+    trailing.push_back(0);
+    std::vector<std::uint8_t> shortPayload = Header(peer::kMagic, 3, 4);
+    for (int i = 0; i < 4; ++i)
+        shortPayload.push_back(0);
+    const Case cases[] = {
+        {"a peer that says nothing", {}, Outcome::DroppedWhenSilent},
+        {"half a header", Bytes({0x44, 0x4E, 0x57}), Outcome::DroppedWhenSilent},
+        {"a length far above the limit", Header(peer::kMagic, 3, 0x7FFFFFFF), Outcome::DroppedAtOnce},
+        {"an unknown kind", Header(peer::kMagic, 77, 0), Outcome::DroppedAtOnce},
+        {"a wrong magic", Header(0x12345678, 3, 0), Outcome::DroppedAtOnce},
+        {"a reply kind as request", Header(peer::kMagic, 0x83, 0), Outcome::DroppedAtOnce},
+        {"bytes after the request", trailing, Outcome::DroppedAtOnce},
+        {"a payload of the wrong size", shortPayload, Outcome::NotDelivered},
+    };
+    std::vector<int> fds;
+    for (const Case& c : cases) {
+        int fd = ConnectRaw();
+        ASSERT_GE(fd, 0) << c.what;
+        if (!c.bytes.empty()) {
+            ASSERT_EQ(send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.bytes.size()));
+        }
+        fds.push_back(fd);
+    }
+    // The others are served meanwhile.
+    EXPECT_EQ(SendMessageW(m_window, WM_USER + 1, 50, 0), 100);
+    for (size_t i = 0; i < fds.size(); ++i) {
+        const Case& c = cases[i];
+        if (c.outcome == Outcome::NotDelivered) {
+            std::uint8_t answer[64];
+            pollfd p{fds[i], POLLIN, 0};
+            ASSERT_GT(poll(&p, 1, 15000), 0) << c.what;
+            ssize_t n = recv(fds[i], answer, sizeof answer, 0);
+            peer::Frame frame;
+            size_t consumed = 0;
+            peer::MessageResult result;
+            ASSERT_GT(n, 0) << c.what;
+            ASSERT_EQ(peer::DecodeFrame(answer, static_cast<size_t>(n), frame, consumed), peer::Decode::Ok) << c.what;
+            ASSERT_TRUE(peer::Parse(frame.payload, result)) << c.what;
+            EXPECT_EQ(result.delivered, 0u) << c.what;
+        } else {
+            // Dropped at once: well before a silent peer's bound runs out.
+            int ms = c.outcome == Outcome::DroppedAtOnce ? kPeerReplyBoundMs - 1000 : kPeerReplyBoundMs + 10000;
+            EXPECT_TRUE(ClosedWithoutAnswer(fds[i], ms)) << c.what;
+        }
+        close(fds[i]);
+    }
+    EXPECT_TRUE(PostMessageW(m_window, WM_USER + 2, 1, 0));
+    EXPECT_EQ(ReadLine(), "posted 1") << "none of the garbage posted anything";
+}
+
+TEST_F(PeerTest, AnotherUserIsRefusedAndNothingHappens)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    // The folder admits only its owner; open it up so that the check of the peer's credentials
+    // is what stands in the way.
+    ASSERT_TRUE(IsWindow(m_window));  // our own number is claimed while the folder is still private
+    std::string folder = Runtime() + "/morvane-windows-peer-test";
+    ASSERT_EQ(chmod(Runtime().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(SocketPath().c_str(), 0777), 0);
+    std::vector<std::uint8_t> post = peer::EncodeFrame(peer::Kind::Post, peer::Encode(peer::MessageRequest{
+        static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m_window)), WM_USER + 2, 99, 0}));
+    std::vector<std::uint8_t> sendClose = peer::EncodeFrame(peer::Kind::Send, peer::Encode(peer::MessageRequest{
+        static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m_window)), WM_CLOSE, 0, 0}));
+    std::string path = SocketPath();
+    for (const auto* request : {&post, &sendClose}) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Exit codes: 0 refused without an answer, 1 answered, 2 could not connect.
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(3);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+            int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+                _exit(2);
+            send(fd, request->data(), request->size(), MSG_NOSIGNAL);
+            char c;
+            _exit(recv(fd, &c, 1, 0) > 0 ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "a process of another user gets no answer";
+    }
+    chmod(SocketPath().c_str(), 0700);
+    chmod(folder.c_str(), 0700);
+    chmod(Runtime().c_str(), 0700);
+    EXPECT_TRUE(IsWindow(m_window)) << "WM_CLOSE of the other user did not reach the window";
+    EXPECT_TRUE(PostMessageW(m_window, WM_USER + 2, 1, 0));
+    EXPECT_EQ(ReadLine(), "posted 1") << "the other user's post did not arrive";
+}
+
+TEST(PeerWire, FramesAreJudgedAsEarlyAsTheyCanBe)
+{
+    std::vector<std::uint8_t> good = peer::EncodeFrame(peer::Kind::Send, peer::Encode(peer::MessageRequest{8, 0x400, 1, 2}));
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        peer::Decode expected;
+    } cases[] = {
+        {{}, peer::Decode::NeedMore},
+        {std::vector<std::uint8_t>(good.begin(), good.begin() + 7), peer::Decode::NeedMore},
+        {std::vector<std::uint8_t>(good.begin(), good.end() - 1), peer::Decode::NeedMore},
+        {good, peer::Decode::Ok},
+        {Bytes({1, 2, 3, 4}), peer::Decode::Bad},
+        {Header(peer::kMagic, 9, 0), peer::Decode::Bad},
+        {Header(peer::kMagic, 4, peer::kMaxPayload + 1), peer::Decode::Bad},
+    };
+    for (const Case& c : cases) {
+        peer::Frame frame;
+        size_t consumed = 0;
+        EXPECT_EQ(peer::DecodeFrame(c.bytes.data(), c.bytes.size(), frame, consumed), c.expected) << c.bytes.size();
+    }
+    peer::Frame frame;
+    size_t consumed = 0;
+    ASSERT_EQ(peer::DecodeFrame(good.data(), good.size(), frame, consumed), peer::Decode::Ok);
+    peer::MessageRequest request;
+    ASSERT_TRUE(peer::Parse(frame.payload, request));
+    EXPECT_EQ(request.hwnd, 8u);
+    EXPECT_EQ(request.message, 0x400u);
+    EXPECT_EQ(request.lParam, 2u);
+    frame.payload.push_back(0);
+    EXPECT_FALSE(peer::Parse(frame.payload, request)) << "a payload longer than its kind holds";
+}
