@@ -5,6 +5,7 @@
 #include "app/role_dispatch.h"
 #include "app/uninstall.h"
 #include "frame/roviza_mxdlg.h"
+#include "gamepage/game_wnd_dlg.h"
 #include "platform/core/process.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/user/commctrl.h"
@@ -46,10 +47,19 @@ BOOL CRoviza_MxApp::InitInstance()
     case AppRole::RunUninstall:
         RunUninstall(commandLine);
         return FALSE;
-    case AppRole::GameWindow:
-        // The game window is built on the window system; until it exists this role ends right
-        // after start-up.
-        return FALSE;
+    case AppRole::GameWindow: {
+        // A child of the other client's frame; a handle that names no window fails the creation,
+        // and the process ends without showing anything.
+        HWND hFrameWnd = reinterpret_cast<HWND>(choice.frameHandle);
+        auto* pGameWnd = new CGameWndDlg(hFrameWnd, choice.gameUrl);
+        if (!pGameWnd->Create(CGameWndDlg::IDD, CWnd::FromHandle(hFrameWnd))) {
+            delete pGameWnd;
+            return FALSE;
+        }
+        pGameWnd->ShowWindow(SW_SHOW);
+        m_pMainWnd = pGameWnd;
+        return TRUE; // the framework's message loop runs until the quit message
+    }
     case AppRole::Normal: {
         // The process lives as long as the frame's modal loop: it shows the launcher, then the game.
         CRoviza_MxDlg frame;

@@ -4,8 +4,8 @@
 // Its initialisation runs the launcher first and shows the game page the login led to.
 #pragma once
 
-#include "frame/game_window_messages.h"
 #include "frame/tray_icon.h"
+#include "shared/game_window_messages.h"
 #include "platform/afx/afxwin.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "ui/touch_button.h"

@@ -32,6 +32,11 @@ struct Window {
     std::wstring text;
     HWND parent = nullptr;  // null for top-level windows
     HWND owner = nullptr;   // top-level windows only
+    // A window of ours that is a child of another process's window: a top-level window here
+    // (parent null, native window of its own), shown inside that window; its rectangle is in the
+    // foreign window's client coordinates.
+    HWND foreignParent = nullptr;
+    POINT foreignClientOffset{};
     std::vector<HWND> children;  // z-order, topmost first
     DWORD threadId = 0;
 

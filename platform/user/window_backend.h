@@ -152,6 +152,14 @@ public:
     // topLevel that has the native focus gives it up, so that the next keys are not the page's.
     virtual void FocusNativeView(HWND topLevel, HWND child) = 0;
 
+    // ---- Windows of other processes ----
+    // Shows the native window of top-level hwnd inside the native window of `foreignParent`, a
+    // top-level window of another process on the same desktop, as its child: its rectangle
+    // (SetNativeWindowRect) is then in the foreign window's client coordinates, and `clientOffset`
+    // is where that client area starts in the foreign window. A null foreignParent puts it back
+    // on the screen.
+    virtual void EmbedNativeWindow(HWND hwnd, HWND foreignParent, POINT clientOffset) = 0;
+
     // ---- Desktop ----
     // The desktop the windows are on: the user's processes on one desktop see each other's
     // windows (handles, messages, embedding). Empty: a desktop of this process alone.

@@ -3,6 +3,7 @@
 // WM_MOVE, then ShowWindow for WS_VISIBLE. DestroyWindow: owned windows first, hide, then
 // WM_DESTROY to the window and its children (parent first), WM_NCDESTROY (children first).
 #include "platform/core/errors.h"
+#include "platform/user/foreign_windows.h"
 #include "platform/user/window_internals.h"
 #include "platform/user/window_lifecycle.h"
 
@@ -105,14 +106,28 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
     }
+    // A child of another process's window is a top-level window here whose native window is
+    // shown inside the foreign one; as an owner, a foreign window owns nothing of ours.
+    HWND foreignParent = nullptr;
+    POINT foreignClientOffset{};
+    if (parent && parent != HWND_MESSAGE && IsForeignHandle(parent)) {
+        peer::WindowInfo info;
+        if (!QueryForeignWindow(parent, info)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        foreignParent = parent;
+        foreignClientOffset = POINT{info.client.left, info.client.top};
+    }
+    const bool embedded = foreignParent && (style & WS_CHILD);
     auto thread = CurrentThread();
     auto window = std::make_unique<Window>();
     HWND hwnd;
-    bool child = (style & WS_CHILD) != 0;
+    bool child = (style & WS_CHILD) != 0 && !foreignParent;
     {
         WmGuard guard(WmLock());
-        Window* parentWindow = parent && parent != HWND_MESSAGE ? LookupWindow(parent) : nullptr;
-        if (parent && parent != HWND_MESSAGE && !parentWindow) {
+        Window* parentWindow = parent && parent != HWND_MESSAGE && !foreignParent ? LookupWindow(parent) : nullptr;
+        if (parent && parent != HWND_MESSAGE && !foreignParent && !parentWindow) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
         }
@@ -140,9 +155,17 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
             if (parentWindow)
                 window->owner = RootOf(parentWindow)->handle;
             // Overlapped windows always carry a caption and a border.
-            if (!(style & WS_POPUP))
+            if (!(style & (WS_POPUP | WS_CHILD)))
                 window->style |= WS_CAPTION | WS_CLIPSIBLINGS;
-            window->rect = DefaultTopLevelRect(x, y, width, height);
+            if (embedded) {
+                window->foreignParent = foreignParent;
+                window->foreignClientOffset = foreignClientOffset;
+                window->rect = RECT{x == CW_USEDEFAULT ? 0 : x, x == CW_USEDEFAULT ? 0 : y,
+                                    (x == CW_USEDEFAULT ? 0 : x) + (width == CW_USEDEFAULT ? 0 : width),
+                                    (x == CW_USEDEFAULT ? 0 : y) + (width == CW_USEDEFAULT ? 0 : height)};
+            } else {
+                window->rect = DefaultTopLevelRect(x, y, width, height);
+            }
         }
         window->normalRect = window->rect;
         window->client = RECT{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
@@ -202,12 +225,15 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
                 NativeWindowInfo info;
                 info.rect = w->rect;
                 info.owner = w->owner;
-                info.taskbarButton = (exStyle & WS_EX_APPWINDOW) || (!w->owner && !(exStyle & WS_EX_TOOLWINDOW));
+                info.taskbarButton =
+                    !embedded && ((exStyle & WS_EX_APPWINDOW) || (!w->owner && !(exStyle & WS_EX_TOOLWINDOW)));
                 info.topmost = (exStyle & WS_EX_TOPMOST) != 0;
                 info.acceptsFocus = !(exStyle & WS_EX_NOACTIVATE);
                 info.title = w->text;
                 backend->CreateNativeWindow(hwnd, info);
                 w->nativeCreated = true;
+                if (embedded)
+                    backend->EmbedNativeWindow(hwnd, foreignParent, foreignClientOffset);
                 PresentNativeIcon(w);
             }
         }

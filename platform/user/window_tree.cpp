@@ -160,16 +160,56 @@ HWND WINAPI GetParent(HWND hwnd)
         return nullptr;
     if (w->parent)
         return w->parent;
+    if (w->foreignParent)
+        return w->foreignParent;
     return (w->style & WS_POPUP) ? w->owner : nullptr;
 }
 
+namespace {
+
+// SetParent onto a window of another process: our top-level (or already embedded) window is
+// shown inside it from now on, its rectangle read in the foreign window's client coordinates.
+HWND EmbedInForeignWindow(HWND child, HWND foreignParent)
+{
+    peer::WindowInfo info;
+    if (!QueryForeignWindow(foreignParent, info)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    POINT offset{info.client.left, info.client.top};
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(child);
+    if (!w || w->parent) {
+        SetLastError(ERROR_INVALID_PARAMETER);  // a child of ours would first need a native window
+        return nullptr;
+    }
+    HWND old = w->foreignParent ? w->foreignParent : GetDesktopWindow();
+    w->foreignParent = foreignParent;
+    w->foreignClientOffset = offset;
+    if (WindowBackend* backend = GetWindowBackend(); backend && w->nativeCreated) {
+        backend->EmbedNativeWindow(child, foreignParent, offset);
+        backend->SetNativeWindowRect(child, w->rect);
+    }
+    return old;
+}
+
+}  // namespace
+
 HWND WINAPI SetParent(HWND child, HWND newParent)
 {
+    if (newParent && IsForeignHandle(newParent))
+        return EmbedInForeignWindow(child, newParent);
     HWND old;
     bool becomesTop, wasTop;
     {
         WmGuard guard(WmLock());
         Window* w = LookupWindow(child);
+        if (w && w->foreignParent && (!newParent || LookupWindow(newParent))) {
+            // Back from another process's window: on the screen at the same place first.
+            w->foreignParent = nullptr;
+            if (WindowBackend* backend = GetWindowBackend(); backend && w->nativeCreated)
+                backend->EmbedNativeWindow(child, nullptr, POINT{});
+        }
         Window* p = newParent ? LookupWindow(newParent) : nullptr;
         if (!w || (newParent && !p) || child == newParent || (newParent && IsChild(child, newParent))) {
             SetLastError(ERROR_INVALID_PARAMETER);

@@ -91,6 +91,12 @@ void GtkBackend::SetNativeWindowOwner(HWND hwnd, HWND owner)
         window->SetOwner(Find(owner));
 }
 
+void GtkBackend::EmbedNativeWindow(HWND hwnd, HWND foreignParent, POINT clientOffset)
+{
+    if (NativeWindow* window = Find(hwnd))
+        window->Embed(foreignParent, clientOffset);
+}
+
 void GtkBackend::SetNativeWindowTopmost(HWND hwnd, bool topmost)
 {
     if (NativeWindow* window = Find(hwnd))

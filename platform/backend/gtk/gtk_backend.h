@@ -26,6 +26,7 @@ public:
     void SetNativeWindowTitle(HWND hwnd, const std::wstring& title) override;
     void SetNativeWindowIcon(HWND hwnd, cairo_surface_t* icon) override;
     void SetNativeWindowOwner(HWND hwnd, HWND owner) override;
+    void EmbedNativeWindow(HWND hwnd, HWND foreignParent, POINT clientOffset) override;
     void SetNativeWindowTopmost(HWND hwnd, bool topmost) override;
     void RaiseNativeWindow(HWND hwnd) override;
     void ActivateNativeWindow(HWND hwnd) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/backend/gtk/foreign_embedding.h"
 #include "platform/backend/gtk/layered_shape.h"
 #include "platform/backend/gtk/native_cursor.h"
 #include "platform/backend/gtk/virtual_keys.h"
@@ -136,10 +137,41 @@ void NativeWindow::SetRect(const RECT& rect)
             m_pendingRects.erase(m_pendingRects.begin());
     }
     gtk_window_set_default_size(GTK_WINDOW(m_window), width, height);
-    gtk_window_move(GTK_WINDOW(m_window), rect.left, rect.top);
+    gtk_window_move(GTK_WINDOW(m_window), rect.left + m_embedOffset.x, rect.top + m_embedOffset.y);
     gtk_window_resize(GTK_WINDOW(m_window), width, height);
     UpdateFullscreen();
 }
+
+void NativeWindow::Embed(HWND foreignParent, POINT clientOffset)
+{
+    // The window is placed into the other window before it is first mapped, so the window
+    // manager never takes it for a window of its own.
+    gtk_widget_realize(m_window);
+    m_foreignParent = foreignParent;
+    m_embedOffset = foreignParent ? clientOffset : POINT{0, 0};
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m_window), foreignParent != nullptr);
+    gtk_window_set_skip_pager_hint(GTK_WINDOW(m_window), foreignParent != nullptr);
+    if (!foreign_embedding::Reparent(Surface(), foreignParent, m_rect.left + m_embedOffset.x,
+                                     m_rect.top + m_embedOffset.y)) {
+        m_foreignParent = nullptr;
+        m_embedOffset = POINT{0, 0};
+    }
+}
+
+void NativeWindow::PointerPlace(double xRoot, double yRoot, POINT& local, POINT& screen) const
+{
+    if (!m_foreignParent) {
+        screen = POINT{static_cast<LONG>(xRoot), static_cast<LONG>(yRoot)};
+        local = POINT{screen.x - m_rect.left, screen.y - m_rect.top};
+        return;
+    }
+    gint x = 0, y = 0;
+    if (GdkWindow* surface = Surface())
+        gdk_window_get_origin(surface, &x, &y);
+    local = POINT{static_cast<LONG>(xRoot) - x, static_cast<LONG>(yRoot) - y};
+    screen = POINT{local.x + m_rect.left, local.y + m_rect.top};
+}
+
 
 bool NativeWindow::CoversItsMonitor() const
 {
@@ -159,7 +191,9 @@ void NativeWindow::UpdateFullscreen()
     // A window that covers the whole monitor is full screen to the desktop (the EWMH state),
     // so that the window manager keeps it above the panels; any other size is an ordinary
     // window at the place we gave it.
-    bool wanted = (m_state == NativeWindowState::Normal || m_state == NativeWindowState::Maximized) &&
+    // An embedded window is never the desktop's: it fills only the other window.
+    bool wanted = !m_foreignParent &&
+                  (m_state == NativeWindowState::Normal || m_state == NativeWindowState::Maximized) &&
                   CoversItsMonitor();
     if (wanted == m_fullscreen)
         return;
@@ -195,7 +229,7 @@ void NativeWindow::SetState(NativeWindowState state)
             gtk_window_deiconify(window);
         gtk_widget_show(m_window);
         // A window shown again goes back where the window manager says it is.
-        gtk_window_move(window, m_rect.left, m_rect.top);
+        gtk_window_move(window, m_rect.left + m_embedOffset.x, m_rect.top + m_embedOffset.y);
         break;
     case NativeWindowState::Minimized:
         if (HasWindowManager(m_window)) {
@@ -467,8 +501,10 @@ gboolean NativeWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer self
     default: return FALSE;
     }
     auto* w = static_cast<NativeWindow*>(self);
-    POINT screen{static_cast<LONG>(event->x_root), static_cast<LONG>(event->y_root)};
-    POINT local{screen.x - w->m_rect.left, screen.y - w->m_rect.top};
+    POINT screen, local;
+    w->PointerPlace(event->x_root, event->y_root, local, screen);
+    if (event->type == GDK_BUTTON_PRESS && w->m_foreignParent)
+        foreign_embedding::TakeFocus(w->Surface());
     BackendMouseButton(w->m_hwnd, local, screen, button, event->type == GDK_BUTTON_PRESS, ModifiersOf(event->state),
                        GetTickCount());
     return TRUE;
@@ -479,6 +515,9 @@ gboolean NativeWindow::OnViewPress(GtkWidget* view, GdkEventButton*, gpointer se
     // The page handles its clicks itself; the window manager still hears of them, so that the
     // click activates the window and gives the page's window the focus as any click would.
     auto* w = static_cast<NativeWindow*>(self);
+    // Inside another process's window the window manager gives us no focus: take it.
+    if (w->m_foreignParent)
+        foreign_embedding::TakeFocus(w->Surface());
     auto it = w->m_views.find(view);
     if (it != w->m_views.end() && it->second.child)
         BackendViewClicked(it->second.child);
@@ -488,8 +527,8 @@ gboolean NativeWindow::OnViewPress(GtkWidget* view, GdkEventButton*, gpointer se
 gboolean NativeWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self)
 {
     auto* w = static_cast<NativeWindow*>(self);
-    POINT screen{static_cast<LONG>(event->x_root), static_cast<LONG>(event->y_root)};
-    POINT local{screen.x - w->m_rect.left, screen.y - w->m_rect.top};
+    POINT screen, local;
+    w->PointerPlace(event->x_root, event->y_root, local, screen);
     BackendMouseMove(w->m_hwnd, local, screen, ModifiersOf(event->state), GetTickCount());
     return TRUE;
 }
@@ -506,8 +545,8 @@ gboolean NativeWindow::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self
     if (delta == 0)
         return FALSE;
     auto* w = static_cast<NativeWindow*>(self);
-    POINT screen{static_cast<LONG>(event->x_root), static_cast<LONG>(event->y_root)};
-    POINT local{screen.x - w->m_rect.left, screen.y - w->m_rect.top};
+    POINT screen, local;
+    w->PointerPlace(event->x_root, event->y_root, local, screen);
     BackendMouseWheel(w->m_hwnd, local, screen, delta, ModifiersOf(event->state), GetTickCount());
     return TRUE;
 }
@@ -554,6 +593,8 @@ gboolean NativeWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer self)
 gboolean NativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self)
 {
     auto* w = static_cast<NativeWindow*>(self);
+    if (w->m_foreignParent)
+        return FALSE;  // inside another window nobody but us places it
     RECT rect{event->x, event->y, event->x + event->width, event->y + event->height};
     w->m_lastConfigured = rect;
     auto mine = std::find_if(w->m_pendingRects.begin(), w->m_pendingRects.end(),
@@ -670,6 +711,7 @@ gboolean NativeWindow::OnMapped(GtkWidget*, GdkEvent*, gpointer self)
 void NativeWindow::OnRealize(GtkWidget*, gpointer self)
 {
     auto* w = static_cast<NativeWindow*>(self);
+    foreign_embedding::Mark(w->Surface(), w->m_hwnd);
     // A new X window (the visual changed) starts without the focus.
     w->m_keyboardFocus = KeyboardFocus();
     gdk_window_add_filter(w->Surface(), OnXEvent, w);

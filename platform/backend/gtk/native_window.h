@@ -44,6 +44,10 @@ public:
     // The keyboard focus left the views for a window of ours: no view keeps the native focus.
     void UnfocusViews();
 
+    // Shows the window inside another process's window (null: back on the screen); its
+    // rectangle is then in that window's client coordinates, which start at `clientOffset`.
+    void Embed(HWND foreignParent, POINT clientOffset);
+
     GtkWindow* Window() const { return GTK_WINDOW(m_window); }
     // The realized X window, or null before the window was first shown.
     GdkWindow* Surface() const { return gtk_widget_get_window(m_window); }
@@ -63,6 +67,9 @@ private:
     static gboolean OnGrabBroken(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self);
     static void OnRealize(GtkWidget*, gpointer self);
+    // Pointer position of an event: in the window, and on the "screen" the window manager sees
+    // (for an embedded window: the foreign window's client area).
+    void PointerPlace(double xRoot, double yRoot, POINT& local, POINT& screen) const;
     static gboolean OnMapped(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean OnOwnerMapped(GtkWidget* owner, GdkEvent*, gpointer owned);
     static gboolean OnSettled(gpointer self);
@@ -102,4 +109,6 @@ private:
     bool m_grabbed = false;
     bool m_fullscreen = false;   // we asked the desktop for the full-screen state
     bool m_wmMaximized = false;  // the window manager reports the window maximised
+    HWND m_foreignParent = nullptr;  // embedded in this window of another process
+    POINT m_embedOffset{0, 0};
 };

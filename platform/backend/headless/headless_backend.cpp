@@ -696,3 +696,13 @@ std::string HeadlessBackend::DesktopName() const
     std::lock_guard<std::mutex> guard(m_mutex);
     return m_desktop;
 }
+
+void HeadlessBackend::EmbedNativeWindow(HWND hwnd, HWND foreignParent, POINT clientOffset)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_windows.find(hwnd);
+    if (it == m_windows.end())
+        return;
+    it->second.embeddedIn = foreignParent;
+    it->second.embedOffset = foreignParent ? clientOffset : POINT{};
+}

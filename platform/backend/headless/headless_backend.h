@@ -29,6 +29,8 @@ public:
         bool taskbarButton = false;
         NativeLayering layering;
         NativeCursor cursor = NativeCursor::Arrow;
+        HWND embeddedIn = nullptr;  // another process's window the native window is shown in
+        POINT embedOffset{};
         cairo_surface_t* surface = nullptr;  // last presented backing surface (referenced)
         int presentCount = 0;
         // The window's icon as the desktop would show it: premultiplied ARGB words, top row
@@ -129,6 +131,7 @@ public:
     void SetNativeWindowTitle(HWND hwnd, const std::wstring& title) override;
     void SetNativeWindowIcon(HWND hwnd, cairo_surface_t* icon) override;
     void SetNativeWindowOwner(HWND hwnd, HWND owner) override;
+    void EmbedNativeWindow(HWND hwnd, HWND foreignParent, POINT clientOffset) override;
     void SetNativeWindowTopmost(HWND hwnd, bool topmost) override;
     void RaiseNativeWindow(HWND hwnd) override;
     void ActivateNativeWindow(HWND hwnd) override;

@@ -1,0 +1,22 @@
+// X11 side of showing our window inside another process's window: every native window of ours
+// carries its HWND in the property _MORVANE_HWND, by which another process of the desktop finds
+// the X window of a handle and reparents its own window into it.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "platform/core/wintypes.h"
+
+namespace foreign_embedding {
+
+// Labels the X window of a realized native window with its handle.
+void Mark(GdkWindow* window, HWND hwnd);
+// Makes `window` (realized) a child of the X window labelled `foreignParent` at (x, y) of it;
+// null puts it back on the root window. False when no such window is found.
+bool Reparent(GdkWindow* window, HWND foreignParent, int x, int y);
+// Gives the keyboard focus to an embedded window: the window manager does not see it, so it
+// takes the focus itself when clicked. The foreign top-level window keeps its active state, as
+// the focus goes to an inferior of it.
+void TakeFocus(GdkWindow* window);
+
+}  // namespace foreign_embedding
