@@ -46,6 +46,7 @@ public:
     Client& operator=(const Client&) = delete;
 
     bool Running();
+    pid_t Pid() const { return pid_; }
     // Waits for the end; the exit status, or -1 when it did not end in time or was killed.
     int WaitForExit(int timeoutMs);
 

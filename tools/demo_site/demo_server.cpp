@@ -125,6 +125,8 @@ DemoServer::DemoServer(const SiteOptions& options)
         Respond(r.msg, 200, "text/html; charset=utf-8", CookiePage(r.Header("Cookie")));
     };
     handlers_["/links.html"] = page(LinksPage);
+    handlers_["/game_window.html"] = page(GameWindowPage);
+    handlers_["/key"] = text("ok");
     handlers_["/frames.html"] = page(FramesPage);
     for (const char* target : {"/blank_target.html", "/opened.html", "/nested_img.html", "/nested_text.html",
                                "/plain_target.html", "/frame_a.html", "/frame_b.html", "/spam_target.html"})

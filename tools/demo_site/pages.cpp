@@ -182,4 +182,12 @@ std::string ErrorPage(unsigned status, const std::string& text)
     return Document(std::to_string(status), "", "<h1>" + std::to_string(status) + " " + HtmlEscape(text) + "</h1>\n");
 }
 
+std::string GameWindowPage()
+{
+    return Document("Morvane", "<style>html,body{margin:0;height:100%;background:#3a7d44;overflow:hidden}</style>\n",
+                    "<p id=\"hint\">game window</p>\n"
+                    "<script>document.addEventListener('keydown',function(e){"
+                    "fetch('/key?name='+encodeURIComponent(e.key));});</script>\n");
+}
+
 } // namespace demo_site

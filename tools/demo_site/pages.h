@@ -21,6 +21,9 @@ std::string FramesPage();
 std::string CachePage();
 // Shows the Cookie header the request carried, also as the document's title.
 std::string CookiePage(const std::string& cookies);
+// A page in a colour of its own (#3a7d44), for a game window shown inside the frame: every key
+// the page receives is reported to /key?name=<key>.
+std::string GameWindowPage();
 // Opens a few windows and navigates itself onwards until round reaches its bound.
 std::string SpamPage(unsigned round, unsigned lastRound);
 // A small page that names itself, for the targets of links, frames and opened windows.
