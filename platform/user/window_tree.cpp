@@ -200,12 +200,14 @@ HWND WINAPI SetParent(HWND child, HWND newParent)
     if (newParent && IsForeignHandle(newParent))
         return EmbedInForeignWindow(child, newParent);
     HWND old;
+    HWND oldForeign = nullptr;
     bool becomesTop, wasTop;
     {
         WmGuard guard(WmLock());
         Window* w = LookupWindow(child);
         if (w && w->foreignParent && (!newParent || LookupWindow(newParent))) {
             // Back from another process's window: on the screen at the same place first.
+            oldForeign = w->foreignParent;
             w->foreignParent = nullptr;
             if (WindowBackend* backend = GetWindowBackend(); backend && w->nativeCreated)
                 backend->EmbedNativeWindow(child, nullptr, POINT{});
@@ -254,7 +256,7 @@ HWND WINAPI SetParent(HWND child, HWND newParent)
             InvalidateLocked(w, nullptr, true);
     }
     UpdateNativeViews(child);
-    return old;
+    return oldForeign ? oldForeign : old;
 }
 
 HWND WINAPI GetAncestor(HWND hwnd, UINT flags)

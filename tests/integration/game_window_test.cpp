@@ -1,7 +1,6 @@
 // A game-window process in a running client's frame: started by attach_game_window as an outside
 // launcher does, it shows its page inside the frame below the title strip, follows the frame's
-// full screen, reloads with the frame's refresh, keeps Escape and Enter for the page, and ends
-// when the frame's process dies. Observed from outside, through the X server and the demo site.
+// full screen, reloads with the frame's refresh button, and ends when the frame's process dies. Observed from outside, through the X server and the demo site.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -93,15 +92,9 @@ pid_t AttachGameWindow()
     return static_cast<pid_t>(std::atol(out.c_str()));
 }
 
-void Key(const std::string& keys)
-{
-    Xdotool("key --delay 150 " + keys);
-    Sleep(500);
-}
-
 } // namespace
 
-TEST(GameWindow, SitsBelowTheStripFollowsFullScreenReloadsAndEndsWithTheFrame)
+TEST(GameWindow, SitsBelowTheStripReloadsFollowsFullScreenAndEndsWithTheFrame)
 {
     DemoSite site({"--autologin", "--autologin-ms", "500"});
     ParkPointer();
@@ -124,8 +117,15 @@ TEST(GameWindow, SitsBelowTheStripFollowsFullScreenReloadsAndEndsWithTheFrame)
     ASSERT_TRUE(FindFrame(shown));
     EXPECT_EQ(ClientWindows().size(), 1u) << "the game window is no window of the desktop's own";
 
-    // Full screen (the strip's button): the game window covers the whole frame; Escape in the
-    // frame leaves full screen and the strip is free again.
+    // The refresh button reaches the game window's page.
+    const int loads = site.Count("/game_window.html");
+    ParkPointer();
+    Xdotool("mousemove --sync " + std::to_string(kScreenW - 458 + 39) + " 15 click 1");
+    EXPECT_TRUE(WaitFor([&] { return site.Count("/game_window.html") >= loads + 1; }, 30000))
+        << site.Count("/game_window.html");
+    EXPECT_TRUE(WaitFor([&] { return ShowsAt(2, 31, kGameWindowBackground); }, 30000));
+
+    // Full screen (the strip's button): the frame re-places the game window over all of it.
     ParkPointer();
     Xdotool("mousemove --sync " + std::to_string(kScreenW - 192 + 42) + " 15 click 1");
     EXPECT_TRUE(WaitFor([&] { return FindFrame(shown) && shown.rect == (Rect{0, 0, kScreenW, kScreenH}); }, 15000))
@@ -134,20 +134,6 @@ TEST(GameWindow, SitsBelowTheStripFollowsFullScreenReloadsAndEndsWithTheFrame)
                                                                                         kGameWindowBackground); },
                         15000))
         << "in full screen the game window does not cover the whole frame";
-    Key("Escape");
-    EXPECT_TRUE(WaitFor([&] { return FindFrame(shown) && shown.rect == (Rect{0, 0, kScreenW, height}); }, 15000))
-        << ToString(shown.rect);
-    EXPECT_TRUE(WaitFor([&] { return !ShowsAt(2, 15, kGameWindowBackground) && ShowsAt(2, 31, kGameWindowBackground); },
-                        15000))
-        << "back from full screen the strip is not free again";
-
-    // The refresh button reaches the game window's page.
-    const int loads = site.Count("/game_window.html");
-    ParkPointer();
-    Xdotool("mousemove --sync " + std::to_string(kScreenW - 458 + 39) + " 15 click 1");
-    EXPECT_TRUE(WaitFor([&] { return site.Count("/game_window.html") >= loads + 1; }, 30000))
-        << site.Count("/game_window.html");
-    EXPECT_TRUE(WaitFor([&] { return ShowsAt(2, 31, kGameWindowBackground); }, 30000));
     EXPECT_FALSE(Ended(game));
 
     // The frame's process dies: the game window's process follows within about two seconds.

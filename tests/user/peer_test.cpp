@@ -56,6 +56,7 @@ protected:
         ASSERT_FALSE(Runtime().empty());
         auto backend = std::make_unique<HeadlessBackend>();
         backend->SetDesktopName("peer-test");
+        m_screen = backend.get();
         SetWindowBackend(std::move(backend));
         StartHelper();
     }
@@ -146,6 +147,7 @@ protected:
         return folder;
     }
 
+    HeadlessBackend* m_screen = nullptr;
     pid_t m_helper = -1;
     int m_out = -1;
     HWND m_window = nullptr;
@@ -228,13 +230,54 @@ TEST_F(PeerTest, AnotherProcessWindowAnswersQueriesAndMessages)
     EXPECT_FALSE(PostMessageW(m_window, WM_USER + 2, 1, 0));
 }
 
-TEST_F(PeerTest, SendsCrossingEachOtherDoNotDeadlock)
+void RegisterAnswerClass()
 {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = AnswerProc;
     wc.lpszClassName = L"PeerAnswer";
     RegisterClassExW(&wc);
+}
+
+TEST_F(PeerTest, OurWindowBecomesAChildOfTheOtherProcessWindow)
+{
+    RegisterAnswerClass();
+    // Created as a child of the other process's window: a native window of ours shown inside
+    // its native window, placed in its client coordinates.
+    HWND child = CreateWindowExW(0, L"PeerAnswer", L"", WS_CHILD, 0, 30, 300, 170, m_window, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(GetParent(child), m_window);
+    EXPECT_EQ(m_screen->GetWindow(child).embeddedIn, m_window);
+    RECT r{};
+    ASSERT_TRUE(GetClientRect(child, &r));
+    EXPECT_EQ(r.right, 300);
+    EXPECT_EQ(r.bottom, 170);
+    EXPECT_EQ(m_screen->GetWindow(child).rect.top, 30) << "placed in the other window's client coordinates";
+    ASSERT_TRUE(MoveWindow(child, 0, 0, 300, 200, FALSE));
+    EXPECT_EQ(m_screen->GetWindow(child).rect.bottom, 200);
+
+    // A top-level window of ours made a child of it with SetParent, and back.
+    HWND top = CreateWindowExW(0, L"PeerAnswer", L"", WS_POPUP, 5, 5, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(SetParent(top, m_window), GetDesktopWindow());
+    EXPECT_EQ(GetParent(top), m_window);
+    EXPECT_EQ(m_screen->GetWindow(top).embeddedIn, m_window);
+    EXPECT_EQ(SetParent(top, nullptr), m_window);
+    EXPECT_EQ(m_screen->GetWindow(top).embeddedIn, nullptr);
+
+    // The other process ends: a new child of its window cannot be made.
+    DestroyWindow(child);
+    kill(m_helper, SIGKILL);
+    waitpid(m_helper, nullptr, 0);
+    m_helper = -1;
+    EXPECT_EQ(CreateWindowExW(0, L"PeerAnswer", L"", WS_CHILD, 0, 0, 10, 10, m_window, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(SetParent(top, m_window), nullptr);
+    DestroyWindow(top);
+}
+
+TEST_F(PeerTest, SendsCrossingEachOtherDoNotDeadlock)
+{
+    RegisterAnswerClass();
     HWND local = CreateWindowExW(0, L"PeerAnswer", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(local, nullptr);
     // The helper, handling our send, sends to our window; we handle it while we wait.
