@@ -134,12 +134,7 @@ BOOL CRoviza_MxDlg::OnInitDialog()
 
     CenterWindow(); // fixes the restored position
 
-    SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
-    m_bMaximized = true;
-    FitAboveTaskbar();
-    LayoutTitleButtons();
-    ShowRestoreButton();
-    InvalidateTitleStrip();
+    MaximizeAboveTaskbar();
 
     // The veil of the cache cleaning, hidden until a cleaning shows it.
     m_pOverlay = new CMenbanDlg();

@@ -93,6 +93,11 @@ private:
     // Maximise and restore share one place: exactly one of them shows.
     void ShowRestoreButton();
     void ShowMaximizeButton();
+    // The two modes the strip toggles between (start and double click, restore button and
+    // double click): maximised above the taskbar with the restore button, or 1000 x 700 at the
+    // centred place with the maximise button.
+    void MaximizeAboveTaskbar();
+    void RestoreToCentredPlace();
 
     bool m_bOleInitialized = false;
 };

@@ -51,6 +51,21 @@ void CRoviza_MxDlg::OnBnClickedMaximize()
 void CRoviza_MxDlg::OnBnClickedRestore()
 {
     m_bMinimized = 0;
+    RestoreToCentredPlace();
+}
+
+void CRoviza_MxDlg::MaximizeAboveTaskbar()
+{
+    SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+    m_bMaximized = true;
+    FitAboveTaskbar();
+    LayoutTitleButtons();
+    ShowRestoreButton();
+    InvalidateTitleStrip();
+}
+
+void CRoviza_MxDlg::RestoreToCentredPlace()
+{
     m_bMaximized = false; // cleared first, so the restore starts no re-fit
     SendMessage(WM_SYSCOMMAND, SC_RESTORE);
     LayoutTitleButtons();
@@ -69,22 +84,10 @@ void CRoviza_MxDlg::OnBnClickedMinimize()
 void CRoviza_MxDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
     // Decided by the system's zoomed state, not by the frame's own flag.
-    if (IsZoomed()) {
-        m_bMaximized = false;
-        SendMessage(WM_SYSCOMMAND, SC_RESTORE);
-        LayoutTitleButtons();
-        LayoutGameView(false);
-        ShowMaximizeButton();
-        CRect strip(0, 0, 1000, kTitleHeight);
-        InvalidateRect(&strip, TRUE);
-    } else {
-        SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
-        m_bMaximized = true;
-        FitAboveTaskbar();
-        LayoutTitleButtons();
-        ShowRestoreButton();
-        InvalidateTitleStrip();
-    }
+    if (IsZoomed())
+        RestoreToCentredPlace();
+    else
+        MaximizeAboveTaskbar();
     CDialog::OnLButtonDblClk(nFlags, point);
 }
 

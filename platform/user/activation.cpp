@@ -15,13 +15,9 @@ bool CanBeActivated(Window* w, HWND excluding)
 
 void SetNativeCaptureFor(HWND hwnd)
 {
-    WindowBackend* backend = GetWindowBackend();
-    if (!backend)
-        return;
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(hwnd);
-    Window* root = w ? RootOf(w) : nullptr;
-    backend->SetNativeCapture(root && root->nativeCreated ? root->handle : nullptr);
+    WithBackendAndRoot(hwnd, [](WindowBackend& backend, Window*, Window* root) {
+        backend.SetNativeCapture(root && root->nativeCreated ? root->handle : nullptr);
+    });
 }
 
 }  // namespace
@@ -180,14 +176,10 @@ namespace {
 // window's views for any other window.
 void FocusNativeViewOf(HWND hwnd)
 {
-    WindowBackend* backend = GetWindowBackend();
-    if (!backend)
-        return;
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(hwnd);
-    Window* root = w ? RootOf(w) : nullptr;
-    if (root && root->nativeCreated)
-        backend->FocusNativeView(root->handle, w->nativeView ? hwnd : nullptr);
+    WithBackendAndRoot(hwnd, [hwnd](WindowBackend& backend, Window* w, Window* root) {
+        if (root && root->nativeCreated)
+            backend.FocusNativeView(root->handle, w->nativeView ? hwnd : nullptr);
+    });
 }
 }  // namespace
 

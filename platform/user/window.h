@@ -97,6 +97,19 @@ std::vector<HWND>& TopLevelOrder();
 inline bool IsTopLevel(const Window* w) { return w->parent == nullptr; }
 // The top-level window that contains hwnd (hwnd itself for a top-level window). Lock held.
 Window* RootOf(Window* w);
+
+// Runs act(backend, window, its top-level window) with the lock held, when there is a backend:
+// the window and its top level are null when hwnd names no window.
+template <typename Act>
+void WithBackendAndRoot(HWND hwnd, Act&& act)
+{
+    WindowBackend* backend = GetWindowBackend();
+    if (!backend)
+        return;
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    act(*backend, w, w ? RootOf(w) : nullptr);
+}
 // Client-area origin of w in screen coordinates. Lock held.
 POINT ClientOriginOnScreen(Window* w);
 // Window-rectangle origin of w in screen coordinates. Lock held.

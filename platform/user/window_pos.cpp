@@ -198,14 +198,10 @@ void RecalcClient(HWND hwnd)
 
 void UpdateNativeViews(HWND hwnd)
 {
-    WindowBackend* backend = GetWindowBackend();
-    if (!backend)
-        return;
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(hwnd);
-    Window* root = w ? RootOf(w) : nullptr;
-    if (root)
-        PlaceViewsBelow(backend, root, root);
+    WithBackendAndRoot(hwnd, [](WindowBackend& backend, Window*, Window* root) {
+        if (root)
+            PlaceViewsBelow(&backend, root, root);
+    });
 }
 
 BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
