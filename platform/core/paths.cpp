@@ -5,6 +5,7 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <string_view>
 
 std::string ToPosixPath(const std::wstring& path)
 {
@@ -12,7 +13,9 @@ std::string ToPosixPath(const std::wstring& path)
     for (auto& ch : p)
         if (ch == L'\\')
             ch = L'/';
-    static const std::wstring lnk = L".lnk";
+    // No static object with a destructor: worker threads may still resolve paths while the
+    // process's exit handlers run.
+    constexpr std::wstring_view lnk = L".lnk";
     if (p.size() > lnk.size()) {
         bool isLink = true;
         for (size_t i = 0; i < lnk.size(); ++i)
