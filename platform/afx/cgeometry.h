@@ -93,6 +93,10 @@ public:
 
     bool operator==(const RECT& r) const { return left == r.left && top == r.top && right == r.right && bottom == r.bottom; }
     bool operator!=(const RECT& r) const { return !(*this == r); }
+    // Two CRects compare through this exact match, not through the RECT form and its reversal
+    // (which C++20 finds equally good).
+    bool operator==(const CRect& r) const { return *this == static_cast<const RECT&>(r); }
+    bool operator!=(const CRect& r) const { return !(*this == r); }
     CRect& operator=(const RECT& r)
     {
         RECT::operator=(r);
