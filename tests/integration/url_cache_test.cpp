@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "frame/cache_clean.h"
-#include "gamepage/my_html_view.h"
 #include "platform/backend/gtk/gtk_init.h"
 #include "platform/com/html_interfaces.h"
 #include "platform/com/ole.h"
@@ -20,23 +19,13 @@
 #include "platform/core/cstring.h"
 #include "platform/core/errors.h"
 #include "platform/inet/wininet.h"
-#include "tests/integration/web_test_support.h"
+#include "tests/integration/game_view_host.h"
 
 std::string g_program; // this test program, for a second process
 
 namespace {
 
 using namespace webtest;
-
-class CountingView : public CMyHtmlView {
-public:
-    void OnDocumentComplete(LPCTSTR lpszURL) override
-    {
-        CMyHtmlView::OnDocumentComplete(lpszURL);
-        ++completed;
-    }
-    int completed = 0;
-};
 
 int CountRequests(const std::string& path)
 {
@@ -100,32 +89,12 @@ bool Has(const std::vector<Entry>& entries, const std::wstring& url, DWORD type)
     return false;
 }
 
-class UrlCache : public ::testing::Test {
+class UrlCache : public GameViewHost {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
-        host = CreateHostWindow(100, 100, 800, 600);
-        ASSERT_NE(host, nullptr);
-        parent.Attach(host);
-        view = new CountingView;
-        ASSERT_TRUE(view->Create(nullptr, L"MyWebBrowser", WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, &parent, 10000));
-        view->MoveWindow(0, 0, 800, 600, FALSE);
-    }
-    void TearDown() override
-    {
-        view->DestroyWindow();
-        delete view;
-        parent.Detach();
-        DestroyWindow(host);
-        OleUninitialize();
-    }
-
+    using GameViewHost::Load;
     bool Load(const std::string& path)
     {
-        int before = view->completed;
-        view->Navigate(Utf8ToWide(SiteUrl() + path).c_str());
-        return PumpUntil([&] { return view->completed > before; }, 20000);
+        return Load(Utf8ToWide(SiteUrl() + path));
     }
 
     std::wstring Title()
@@ -144,10 +113,6 @@ protected:
             dispatch->Release();
         return title;
     }
-
-    HWND host = nullptr;
-    CWnd parent;
-    CountingView* view = nullptr;
 };
 
 TEST_F(UrlCache, TheSizeProtocolOnTheEnginesEntries)

@@ -4,58 +4,19 @@
 
 #include <string>
 
-#include "gamepage/my_html_view.h"
 #include "platform/backend/gtk/gtk_backend.h"
 #include "platform/com/ole.h"
 #include "platform/core/cstring.h"
-#include "tests/integration/web_test_support.h"
+#include "tests/integration/game_view_host.h"
 
 namespace {
 
 using namespace webtest;
 
-// CMyHtmlView as the frame uses it, counting the documents it completed.
-class CountingView : public CMyHtmlView {
-public:
-    void OnDocumentComplete(LPCTSTR lpszURL) override
-    {
-        CMyHtmlView::OnDocumentComplete(lpszURL);
-        ++completed;
-    }
-    int completed = 0;
-};
-
 const char kClickLine[] = "\xE5\x8D\x95\xE5\x87\xBB\xE4\xBA\x8B\xE4\xBB\xB6:"; // "单击事件:"
 
-class GameView : public ::testing::Test {
+class GameView : public GameViewHost {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
-        host = CreateHostWindow(100, 100, 800, 600);
-        ASSERT_NE(host, nullptr);
-        parent.Attach(host);
-        view = new CountingView;
-        ASSERT_TRUE(view->Create(nullptr, L"MyWebBrowser", WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, &parent, 10000));
-        view->MoveWindow(0, 0, 800, 600, FALSE);
-    }
-    void TearDown() override
-    {
-        if (view->GetSafeHwnd() != nullptr)
-            view->DestroyWindow();
-        delete view; // the owner deletes the view, never the view itself
-        parent.Detach();
-        DestroyWindow(host);
-        OleUninitialize();
-    }
-
-    bool Load(const std::wstring& address, int documents)
-    {
-        int before = view->completed;
-        view->Navigate(address.c_str());
-        return PumpUntil([&] { return view->completed >= before + documents; }, 20000);
-    }
-
     // A page whose elements sit at known places: the link with an image at (0, 0), nested text
     // links below, plain text to the right.
     std::wstring LinksPage()
@@ -70,10 +31,6 @@ protected:
             "<p id=\"nolink\" style=\"position:absolute;left:400px;top:0;width:200px;height:40px;margin:0\">"
             "text outside any link</p>");
     }
-
-    HWND host = nullptr;
-    CWnd parent;
-    CountingView* view = nullptr;
 };
 
 std::string ClickLines(const std::string& text)
