@@ -45,9 +45,16 @@ WebKitWebContext* MakeContext(bool sandbox)
 
 void GrowToScreen(GtkWindow* window)
 {
-    GdkScreen* screen = gtk_window_get_screen(window);
-    gtk_window_move(window, 0, 0);
-    gtk_window_resize(window, gdk_screen_get_width(screen), gdk_screen_get_height(screen));
+    // The whole first monitor, as the client's frame takes it (the benchmark screens have one).
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr)
+        monitor = gdk_display_get_monitor(display, 0);
+    GdkRectangle area{0, 0, 0, 0};
+    if (monitor != nullptr)
+        gdk_monitor_get_geometry(monitor, &area);
+    gtk_window_move(window, area.x, area.y);
+    gtk_window_resize(window, area.width, area.height);
 }
 
 void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer growOn)
