@@ -474,6 +474,14 @@ TEST_F(Desktop, TheWindowsOwnGeometryWinsInEveryMode)
     ASSERT_EQ(overPanel.size(), 1u);
     EXPECT_EQ(overPanel[0], 0x808080u) << "the window, not the panel";
     EXPECT_TRUE(IsZoomed(frame));
+    // The panel keeps its strip of the work area while our window covers it: a window leaving
+    // full screen sizes itself above the taskbar from it.
+    RECT area{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+    EXPECT_TRUE(SameRect(area, {0, 0, 1920, 1040}));
+    RECT barInFullScreen{};
+    GetWindowRect(FindWindowW(L"Shell_TrayWnd", L""), &barInFullScreen);
+    EXPECT_TRUE(SameRect(barInFullScreen, bar));
 
     // Back above the taskbar: an ordinary window again, the panel in sight.
     SetWindowPos(frame, nullptr, 0, 0, 1920, 1040, SWP_NOZORDER);

@@ -1,5 +1,6 @@
 #include "platform/backend/gtk/gtk_backend.h"
 
+#include "platform/backend/gtk/desktop_work_area.h"
 #include "platform/backend/gtk/popup_menu.h"
 
 // Last: X11's headers define macros (None, Status) that clash with names of ours.
@@ -185,10 +186,16 @@ SIZE GtkBackend::GetScreenSize()
 
 RECT GtkBackend::GetWorkArea()
 {
-    // The work area is what panels leave free; a bare X server has none, so it is the screen.
+    // The work area is what panels leave of the primary monitor; a bare X server has none, so
+    // it is the whole monitor.
     GdkRectangle area{0, 0, 0, 0};
-    if (GdkMonitor* monitor = PrimaryMonitor())
-        gdk_monitor_get_workarea(monitor, &area);
+    GdkMonitor* monitor = PrimaryMonitor();
+    if (monitor == nullptr)
+        return RECT{0, 0, 0, 0};
+    gdk_monitor_get_geometry(monitor, &area);
+    GdkRectangle desktop{0, 0, 0, 0}, inside{0, 0, 0, 0};
+    if (desktop_work_area::Read(m_display, desktop) && gdk_rectangle_intersect(&area, &desktop, &inside))
+        area = inside;
     return RECT{area.x, area.y, area.x + area.width, area.y + area.height};
 }
 
