@@ -16,10 +16,15 @@
 #
 # With a display you log in yourself: user "demo", password "demo" (or what DEMO_SITE_PASSWORD
 # says when you set it). Without a display (or with --headless) the client runs under Xvfb with
-# a window manager (openbox), a bottom panel (tint2) and a private session bus, the demo site
-# logs the demo account in by itself, and the script saves launcher.png (the launcher with the
-# login form) and frame.png (the main frame with the game page) in the screenshots folder, then
-# stops the client.
+# a window manager (openbox), a bottom panel (tint2), a compositing manager (xcompmgr) and a
+# private session bus, the demo site logs the demo account in by itself, and the script saves in
+# the screenshots folder:
+#   launcher.png       the launcher with the login form
+#   frame.png          the main frame with the game page
+#   fullscreen.png     the frame in full screen (F11, and F11 again to leave it)
+#   exit-question.png  the question the exit button asks (answered with cancel)
+#   overlay.png        the overlay during a cache cleaning (the cache filled first)
+# then stops the client.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -33,7 +38,7 @@ while [ $# -gt 0 ]; do
     --headless) headless=1; shift ;;
     --seconds) seconds="$2"; shift 2 ;;
     --shots) shots="$(mkdir -p "$2" && cd "$2" && pwd)"; shift 2 ;;
-    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
     *) echo "run-client.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -83,6 +88,9 @@ if [ "$headless" -eq 1 ]; then
   pids+=($!)
   tint2 -c "$root/tests/integration/desktop/tint2rc" >"$run/tint2.log" 2>&1 &
   pids+=($!)
+  # A compositing manager, as desktops have one: translucent windows (the cache overlay) show so.
+  xcompmgr >"$run/xcompmgr.log" 2>&1 &
+  pids+=($!)
   for _ in $(seq 100); do
     xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= 0, 0, 1920, 1040' && break
     sleep 0.1
@@ -120,7 +128,7 @@ if [ "$headless" -eq 0 ]; then
 fi
 
 mkdir -p "$shots"
-rm -f "$shots/launcher.png" "$shots/frame.png"
+rm -f "$shots"/{launcher,frame,fullscreen,exit-question,overlay}.png
 echo "run-client.sh: running the client (at most $seconds s); the demo site logs in by itself"
 dbus-run-session -- "$client" >"$run/client.log" 2>&1 &
 client_pid=$!
@@ -130,7 +138,64 @@ start=$(date +%s)
 client_window() {
   xwininfo -root -tree 2>/dev/null | grep '"《Morvane》微端"' | grep -E "$1" | head -n 1
 }
+# The exit question: the only window of its size (it has no name of its own).
+question_window() {
+  xwininfo -root -tree 2>/dev/null | grep -E ' 256x112\+' | head -n 1
+}
 alive() { kill -0 "$client_pid" 2>/dev/null && [ $(( $(date +%s) - start )) -lt "$seconds" ]; }
+# The screen position and size of a window, from its line of `xwininfo -tree`: "X Y W H".
+window_geometry() {
+  grep -oE '[0-9]+x[0-9]+[+-][0-9]+[+-][0-9]+ +[+-][0-9]+[+-][0-9]+' |
+    sed -E 's/^([0-9]+)x([0-9]+)[+-][0-9]+[+-][0-9]+ +[+]?(-?[0-9]+)[+]?(-?[0-9]+)$/\3 \4 \1 \2/'
+}
+# Clicks a point and puts the pointer back in the corner, out of the pictures.
+click_at() { xdotool mousemove "$1" "$2" click 1 mousemove 1 1079; }
+# Waits (at most $2 tenths of a second) until the command $1 finds its window.
+wait_window() {
+  local tries=0
+  while alive && [ -z "$(eval "$1")" ] && [ "$tries" -lt "$2" ]; do sleep 0.1; tries=$((tries + 1)); done
+  [ -n "$(eval "$1")" ]
+}
+# fullscreen.png, exit-question.png and overlay.png: the frame's services as a player uses them,
+# the frame's title buttons clicked at their places from its right edge.
+frame_services_shots() {
+  local x y w h
+  read -r x y w h <<<"$(client_window ' [0-9]+x[0-9]+\+0\+0 ' | window_geometry)"
+  [ -n "${h:-}" ] || return 0
+  # F11: full screen and back.
+  xdotool key F11
+  if wait_window "client_window ' $(xdpyinfo | awk '/dimensions:/ {print $2}')\+'" 50; then
+    sleep 2
+    import -window root "$shots/fullscreen.png" && echo "  saved $shots/fullscreen.png"
+  fi
+  xdotool key F11
+  wait_window "client_window ' ${w}x${h}\+'" 50 || return 0
+  sleep 1
+  # The exit button asks first; the question is cancelled.
+  click_at $((x + w - 28 + 12)) $((y + 14))
+  if wait_window question_window 50; then
+    sleep 1
+    import -window root "$shots/exit-question.png" && echo "  saved $shots/exit-question.png"
+    local bx by bw bh
+    read -r bx by bw bh <<<"$(question_window | window_geometry)"
+    click_at $((bx + 178)) $((by + 84))
+    sleep 1
+  fi
+  # The cache cleaning, behind its overlay; a full cache keeps it busy long enough to be seen.
+  local planted="$XDG_CACHE_HOME/morvane/webkit/planted"
+  for d in $(seq 40); do mkdir -p "$planted/d$d" && (cd "$planted/d$d" && touch $(seq -f 'f%g' 400)); done
+  # The overlay is one more window on exactly the frame's rectangle.
+  local frame_sized="xwininfo -root -tree | grep -c ' ${w}x${h}+${x}+${y} '" before tries=0
+  before=$(eval "$frame_sized")
+  click_at $((x + w - 384 + 12)) $((y + 14))
+  while alive && [ "$(eval "$frame_sized")" -le "$before" ] && [ "$tries" -lt 50 ]; do
+    sleep 0.1; tries=$((tries + 1))
+  done
+  if [ "$(eval "$frame_sized")" -gt "$before" ]; then
+    sleep 0.5
+    import -window root "$shots/overlay.png" && echo "  saved $shots/overlay.png"
+  fi
+}
 # launcher.png: once the login page has loaded and been painted.
 while alive && ! grep -q 'GET /pc_game_morvane.php' "$run/site.log"; do sleep 0.2; done
 sleep 4
@@ -142,6 +207,8 @@ while alive && ! grep -q 'GET /play.php' "$run/site.log"; do sleep 0.2; done
 sleep 4
 if alive && [ -n "$(client_window ' [0-9]+x[0-9]+\+0\+0 ')" ]; then
   import -window root "$shots/frame.png" && echo "  saved $shots/frame.png"
+  # Only in the throw-away HOME: the pictures clean the client's cache and fill it first.
+  [ "$real_home" -eq 0 ] && frame_services_shots
 fi
 if kill -0 "$client_pid" 2>/dev/null; then
   echo "run-client.sh: stopping the client"
