@@ -19,14 +19,7 @@ constexpr int kScreenH = 1080;
 constexpr uint32_t kLoginPageBackground = 0x1d2433;
 constexpr uint32_t kGamePageBackground = 0x0b1020;
 
-// Under the harness's desktop (a window manager and a panel reserving 40 pixels at the bottom)
-// the taskbar takes that much of the screen; a bare X server has none.
-bool OnDesktop()
-{
-    const char* value = std::getenv("MORVANE_TEST_DESKTOP");
-    return value != nullptr && std::string(value) == "1";
-}
-
+// Under the harness's desktop the taskbar takes 40 pixels of the screen; a bare X server has none.
 int PanelHeight()
 {
     return OnDesktop() ? 40 : 0;

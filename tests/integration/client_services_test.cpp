@@ -1,5 +1,6 @@
-// The frame's services as a user meets them, from outside through the X server: the cache
-// cleaning behind its overlay, the exit question and server re-selection.
+// The frame's services as a user meets them, from outside through the X server and the session
+// bus: the cache cleaning behind its overlay, the hot keys, the tray icon and its menu, the exit
+// question and server re-selection.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -101,6 +102,53 @@ std::string CacheDir()
     return Env("XDG_CACHE_HOME") + "/morvane/webkit";
 }
 
+// The tray item the client exported on the session bus, by its bus name.
+std::string TrayItem()
+{
+    const std::string names = Shell("gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
+                                    "--method org.freedesktop.DBus.ListNames");
+    const size_t at = names.find("org.kde.StatusNotifierItem-");
+    if (at == std::string::npos)
+        return {};
+    return names.substr(at, names.find('\'', at) - at);
+}
+
+// Whether the frame shows its title strip (full screen hides it, and the game page reaches the
+// top edge).
+bool StripShown(const ClientWindow& frame)
+{
+    return Screenshot(Rect{frame.rect.x + 2, frame.rect.y + 15, 1, 1}).At(0, 0) != kGamePageBackground;
+}
+
+std::string CallTrayItem(const std::string& item, const std::string& method, int x, int y)
+{
+    return Shell("gdbus call --session --dest " + item + " --object-path /StatusNotifierItem --method "
+                 "org.kde.StatusNotifierItem." + method + " " + std::to_string(x) + " " + std::to_string(y) + " 2>&1");
+}
+
+// The tray icon's menu: a window of the client that it places itself.
+bool FindTrayMenu(ClientWindow& out)
+{
+    for (const ClientWindow& w : ClientWindows())
+        if (w.popup && w.rect.w > 20 && w.rect.h > 20) {
+            out = w;
+            return true;
+        }
+    return false;
+}
+
+// Presses the key until the game page reports it to the site (a page that is still loading
+// misses keys).
+bool PageHearsKey(const DemoSite& site, const std::string& key)
+{
+    return WaitFor(
+        [&] {
+            Xdotool("key " + key);
+            return WaitFor([&] { return site.Saw("/key?name=" + key); }, 1000);
+        },
+        30000);
+}
+
 TEST(ClientServices, CacheCleaningBehindTheOverlay)
 {
     // A cache tree with much to delete, a kept file, a read-only file and a link to the outside.
@@ -157,24 +205,6 @@ TEST(ClientServices, CacheCleaningBehindTheOverlay)
     EXPECT_EQ(client.WaitForExit(30000), 0);
 }
 
-// The tray item the client exported on the session bus, by its bus name.
-std::string TrayItem()
-{
-    const std::string names = Shell("gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
-                                    "--method org.freedesktop.DBus.ListNames");
-    const size_t at = names.find("org.kde.StatusNotifierItem-");
-    if (at == std::string::npos)
-        return {};
-    return names.substr(at, names.find('\'', at) - at);
-}
-
-// Whether the frame shows its title strip (full screen hides it, and the game page reaches the
-// top edge).
-bool StripShown(const ClientWindow& frame)
-{
-    return Screenshot(Rect{frame.rect.x + 2, frame.rect.y + 15, 1, 1}).At(0, 0) != kGamePageBackground;
-}
-
 TEST(ClientServices, HotKeysWorkWhileTheFrameIsActive)
 {
     DemoSite site({"--autologin", "--autologin-ms", "4000"});
@@ -183,15 +213,28 @@ TEST(ClientServices, HotKeysWorkWhileTheFrameIsActive)
     ClientWindow frame = LoggedInFrame();
     ASSERT_TRUE(StripShown(frame));
 
-    // F11 toggles full screen, both ways: the key's own grab does not take the frame's
-    // activation (and with it the hot keys) away.
+    // The player clicks into the game, whose page hears the keys; F5 loads the page again, and
+    // the key itself never reaches the page.
+    Click(frame.rect.x + frame.rect.w / 2, frame.rect.y + frame.rect.h / 2);
+    ParkPointer();
+    ASSERT_TRUE(PageHearsKey(site, "x")) << "keys do not reach the game page";
+    const int loads = site.Count("/play.php");
+    EXPECT_TRUE(Xdotool("key F5"));
+    EXPECT_TRUE(WaitFor([&] { return site.Count("/play.php") == loads + 1; }, 30000)) << "F5 did not reload the page";
+    EXPECT_TRUE(PageHearsKey(site, "y")) << "the reloaded page does not hear the keys";
+    EXPECT_FALSE(site.Saw("/key?name=F5")) << "the page saw F5";
+    EXPECT_EQ(site.Count("/play.php"), loads + 1);
+
+    // F11 toggles full screen, both ways, back to the place above the taskbar: the key's own
+    // grab does not take the frame's activation (and with it the hot keys) away.
+    const Rect maximised = frame.rect;
     for (int round = 0; round < 2; ++round) {
         EXPECT_TRUE(Xdotool("key F11"));
         EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && !StripShown(frame); }, 15000))
             << "F11 did not enter full screen";
         EXPECT_TRUE(Xdotool("key F11"));
-        EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && StripShown(frame); }, 15000))
-            << "F11 did not leave full screen";
+        EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && StripShown(frame) && frame.rect == maximised; }, 15000))
+            << "F11 did not leave full screen: " << ToString(frame.rect);
     }
 
     // Behind the exit question the frame is not active: F11 does nothing.
@@ -207,17 +250,15 @@ TEST(ClientServices, HotKeysWorkWhileTheFrameIsActive)
     // icon brings it back; the boss-key button only hides.
     std::string item;
     ASSERT_TRUE(WaitFor([&] { return !(item = TrayItem()).empty(); }, 15000)) << "no tray item";
-    const std::string activate = "gdbus call --session --dest " + item +
-                                 " --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.Activate 0 0";
     EXPECT_TRUE(Xdotool("key F10"));
     ClientWindow shown;
     EXPECT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "F10 did not hide the frame";
-    Shell(activate);
+    CallTrayItem(item, "Activate", 0, 0);
     EXPECT_TRUE(WaitFor([&] { return FindFrame(shown); }, 15000)) << "the tray icon did not bring the frame back";
 
     ClickTitleButton(frame, 294);
     EXPECT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "the boss-key button did not hide the frame";
-    Shell(activate);
+    CallTrayItem(item, "Activate", 0, 0);
     EXPECT_TRUE(WaitFor([&] { return FindFrame(shown); }, 15000));
     // Shown by the tray icon, the frame is active again and its keys work.
     EXPECT_TRUE(Xdotool("key F10"));
@@ -225,22 +266,100 @@ TEST(ClientServices, HotKeysWorkWhileTheFrameIsActive)
     EXPECT_TRUE(client.Running());
 }
 
-TEST(ClientServices, TheExitQuestionGuardsTheFrame)
+TEST(ClientServices, TheTrayMenuOpensLeftOfTheClickAndEachItemWorks)
 {
     DemoSite site({"--autologin", "--autologin-ms", "4000"});
     ParkPointer();
     Client client;
     const ClientWindow frame = LoggedInFrame();
+    std::string item;
+    ASSERT_TRUE(WaitFor([&] { return !(item = TrayItem()).empty(); }, 15000)) << "no tray item";
+
+    // The menu's left edge lies 130 pixels left of the place the tray host reports, or of the
+    // pointer when the host reports none, and the menu stays on the screen. The user's pointer
+    // never moves.
+    struct Case {
+        int reportedX, reportedY, pointerX, pointerY, menuX, menuY;
+    };
+    for (const Case& c : {Case{700, 300, 1, 1079, 570, 300}, Case{0, 0, 900, 500, 770, 500},
+                          Case{60, 400, 1, 1079, 0, 400}}) {
+        SCOPED_TRACE("reported (" + std::to_string(c.reportedX) + "," + std::to_string(c.reportedY) + ")");
+        Xdotool("mousemove " + std::to_string(c.pointerX) + " " + std::to_string(c.pointerY));
+        CallTrayItem(item, "ContextMenu", c.reportedX, c.reportedY);
+        ClientWindow menu;
+        ASSERT_TRUE(WaitFor([&] { return FindTrayMenu(menu); }, 15000)) << "no menu";
+        EXPECT_EQ(menu.rect.x, c.menuX);
+        EXPECT_EQ(menu.rect.y, c.menuY);
+        int x = -1, y = -1;
+        PointerPosition(x, y);
+        EXPECT_EQ(x, c.pointerX);
+        EXPECT_EQ(y, c.pointerY);
+        EXPECT_TRUE(Xdotool("key Escape"));
+        EXPECT_TRUE(WaitFor([&] { return !FindTrayMenu(menu); }, 15000)) << "Escape left the menu open";
+    }
+
+    // Each of the three items, chosen with the keyboard in the open menu.
+    ParkPointer();
+    auto choose = [&](int position) {
+        CallTrayItem(item, "ContextMenu", 700, 300);
+        ClientWindow menu;
+        ASSERT_TRUE(WaitFor([&] { return FindTrayMenu(menu); }, 15000)) << "no menu";
+        std::string keys = "key";
+        for (int i = 0; i < position; ++i)
+            keys += " Down";
+        EXPECT_TRUE(Xdotool(keys + " Return"));
+        EXPECT_TRUE(WaitFor([&] { return !FindTrayMenu(menu); }, 15000)) << "the menu stayed";
+    };
+    // The first hides the shown frame and shows the hidden one.
+    ClientWindow shown;
+    choose(1);
+    EXPECT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "the first item did not hide the frame";
+    choose(1);
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(shown); }, 15000)) << "the first item did not show the frame";
+    // The second cleans the cache behind the overlay.
+    ClientWindow overlay;
+    choose(2);
+    EXPECT_TRUE(WaitFor([&] { return FindOverlay(frame, overlay); }, 15000)) << "the second item started no cleaning";
+    EXPECT_TRUE(WaitFor([&] { return !FindOverlay(frame, overlay); }, 60000)) << "the cleaning never ended";
+    // The third asks before it ends the client.
+    choose(3);
+    AnswerBox(false);
+    EXPECT_TRUE(client.Running());
+    choose(3);
+    AnswerBox(true);
+    EXPECT_EQ(client.WaitForExit(30000), 0);
+}
+
+TEST(ClientServices, TheExitQuestionGuardsTheFrame)
+{
+    DemoSite site({"--autologin", "--autologin-ms", "4000"});
+    ParkPointer();
+    Client client;
+    ClientWindow frame = LoggedInFrame();
+    ClientWindow still;
 
     ClickTitleButton(frame, 28);
     AnswerBox(false);
     Sleep(300);
     EXPECT_TRUE(client.Running());
-    ClientWindow still;
     EXPECT_TRUE(FindFrame(still));
 
-    ClickTitleButton(frame, 28);
+    // Alt+F4 asks as well. Declined in full screen, the close still comes back to the frame as
+    // its cancel command, which leaves full screen; the client runs on.
+    EXPECT_TRUE(Xdotool("key F11"));
+    ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && !StripShown(frame); }, 15000)) << "no full screen";
+    EXPECT_TRUE(Xdotool("key alt+F4"));
+    AnswerBox(false);
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && StripShown(frame); }, 15000))
+        << "the declined close did not leave full screen";
+    EXPECT_TRUE(client.Running());
+
+    // Accepted, the tray icon goes away first, then the process ends well.
+    std::string item;
+    ASSERT_TRUE(WaitFor([&] { return !(item = TrayItem()).empty(); }, 15000)) << "no tray item";
+    EXPECT_TRUE(Xdotool("key alt+F4"));
     AnswerBox(true);
+    EXPECT_TRUE(WaitFor([&] { return TrayItem().empty(); }, 15000)) << "the tray item stayed";
     EXPECT_EQ(client.WaitForExit(30000), 0);
 }
 
@@ -259,6 +378,36 @@ TEST(ClientServices, ServerReselectionStartsTheClientAgain)
     // The new instance is no child of this test: end it by its window.
     if (FindLauncher(launcher))
         Shell("kill -9 $(xdotool getwindowpid " + std::to_string(launcher.id) + ") 2>/dev/null");
+}
+
+// The frame minimised by its own button and restored from the taskbar still counts as minimised:
+// the first F10 brings it back in its mode instead of hiding it, the next one hides it.
+TEST(ClientServicesOnTheTaskbar, FirstF10AfterARestoreFromTheTaskbarKeepsTheFrame)
+{
+    ASSERT_TRUE(OnDesktop()) << "needs the harness's desktop with its taskbar";
+    DemoSite site({"--autologin", "--autologin-ms", "4000"});
+    ParkPointer();
+    Client client;
+    ClientWindow frame = LoggedInFrame();
+    const Rect maximised = frame.rect;
+
+    ClickTitleButton(frame, 86);
+    ClientWindow shown;
+    ASSERT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "the minimise button did not minimise";
+    EXPECT_TRUE(Xdotool("windowactivate " + std::to_string(frame.id)));
+    ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == maximised; }, 15000)) << ToString(frame.rect);
+
+    // F11 right after F10 enters full screen only if F10 left the frame shown and active.
+    EXPECT_TRUE(Xdotool("key F10"));
+    EXPECT_TRUE(Xdotool("key F11"));
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && !StripShown(frame); }, 15000))
+        << "the first F10 did not keep the frame";
+    EXPECT_TRUE(Xdotool("key F11"));
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && StripShown(frame) && frame.rect == maximised; }, 15000))
+        << ToString(frame.rect);
+    EXPECT_TRUE(Xdotool("key F10"));
+    EXPECT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "the second F10 did not hide the frame";
+    EXPECT_TRUE(client.Running());
 }
 
 } // namespace

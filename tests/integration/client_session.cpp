@@ -135,7 +135,8 @@ void Collect(Display* d, Window w, int depth, std::vector<ClientWindow>& out)
             int x = 0, y = 0;
             Window child;
             XTranslateCoordinates(d, c, root, 0, 0, &x, &y, &child);
-            out.push_back({c, TextProperty(d, c, "_NET_WM_NAME"), Rect{x, y, attributes.width, attributes.height}});
+            out.push_back({c, TextProperty(d, c, "_NET_WM_NAME"), Rect{x, y, attributes.width, attributes.height},
+                           attributes.override_redirect != False});
         } else if (depth < 2) {
             Collect(d, c, depth + 1, out);
         }
@@ -172,6 +173,11 @@ void Sleep(int milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+bool OnDesktop()
+{
+    return Env("MORVANE_TEST_DESKTOP") == "1";
+}
+
 DemoSite::DemoSite(const std::vector<std::string>& args)
 {
     std::vector<std::string> argv = {BinaryDir() + "/tools/demo_site/demo_site", "--port", "18080", "--lifetime", "600"};
@@ -195,6 +201,11 @@ int DemoSite::Count(const std::string& path) const
     std::string key = "\"" + path + "\": ";
     size_t at = stats.find(key);
     return at == std::string::npos ? 0 : std::atoi(stats.c_str() + at + key.size());
+}
+
+bool DemoSite::Saw(const std::string& target) const
+{
+    return Run("curl -s http://127.0.0.1:18080/stats").find("\"GET " + target + "\"") != std::string::npos;
 }
 
 Client::Client()
@@ -351,6 +362,15 @@ bool Xdotool(const std::string& arguments)
 void ParkPointer()
 {
     Xdotool("mousemove 1 1079");
+}
+
+void PointerPosition(int& x, int& y)
+{
+    Display* d = TheDisplay();
+    Window root, child;
+    int windowX, windowY;
+    unsigned int buttons;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &windowX, &windowY, &buttons);
 }
 
 unsigned long KeyboardFocus()

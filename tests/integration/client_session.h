@@ -19,6 +19,10 @@ inline const char* const kClientTitle = "《Morvane》微端";
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);
 void Sleep(int milliseconds);
 
+// Whether the test runs under the harness's desktop: a window manager and a panel reserving 40
+// pixels at the bottom (the taskbar). A bare X server has neither.
+bool OnDesktop();
+
 // The demo platform site on 127.0.0.1:18080 (the test runs in a network of its own).
 class DemoSite {
 public:
@@ -29,6 +33,8 @@ public:
 
     // How many requests of the path (without query) the site has answered.
     int Count(const std::string& path) const;
+    // Whether the site has lately answered a GET of exactly this target (path and query).
+    bool Saw(const std::string& target) const;
     // What the site has reported on its log (logins accepted and refused, with the user name
     // the form sent).
     std::string Log() const;
@@ -67,6 +73,7 @@ struct ClientWindow {
     unsigned long id = 0;
     std::string name;
     Rect rect; // on the screen
+    bool popup = false; // placed by the program itself, past any window manager (menus, tooltips)
 };
 
 // The client's mapped top-level windows, topmost last.
@@ -100,6 +107,8 @@ Picture SkinPictureFile(const std::string& path);
 bool Xdotool(const std::string& arguments);
 // Moves the pointer out of every button's way.
 void ParkPointer();
+// Where the pointer is on the screen.
+void PointerPosition(int& x, int& y);
 // The client's top-level window that holds the X keyboard focus, or 0.
 unsigned long KeyboardFocus();
 

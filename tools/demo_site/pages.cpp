@@ -29,6 +29,11 @@ std::string JsString(const std::string& text)
     return out + "'";
 }
 
+// Tells the site each key the page receives (GET /key?name=<key>), so that tests can see which
+// keys reach the page and which the program around it keeps.
+const char* const kKeyReport = "<script>document.addEventListener('keydown',function(e){"
+                               "fetch('/key?name='+encodeURIComponent(e.key));});</script>\n";
+
 } // namespace
 
 std::string HtmlEscape(const std::string& text)
@@ -116,7 +121,7 @@ std::string GamePage(const std::string& server, const std::string& player, bool 
         HtmlEscape(player.empty() ? "游客" : player) + "</span></div><div id=\"clock\"></div></div>\n"
         "<div id=\"pulse\"></div>\n";
     if (still)
-        return Document("Morvane", style + "<style>#pulse{animation:none}</style>\n", body);
+        return Document("Morvane", style + "<style>#pulse{animation:none}</style>\n", body + kKeyReport);
     const std::string script =
         "<script>\n"
         "var c=document.getElementById('world'),g=c.getContext('2d');\n"
@@ -129,7 +134,7 @@ std::string GamePage(const std::string& server, const std::string& player, bool 
         "function clock(){document.getElementById('clock').textContent=new Date().toLocaleTimeString();}\n"
         "clock();setInterval(clock,1000);\n"
         "</script>\n";
-    return Document("Morvane", style, body + script);
+    return Document("Morvane", style, body + script + kKeyReport);
 }
 
 std::string LinksPage()
@@ -185,9 +190,7 @@ std::string ErrorPage(unsigned status, const std::string& text)
 std::string GameWindowPage()
 {
     return Document("Morvane", "<style>html,body{margin:0;height:100%;background:#3a7d44;overflow:hidden}</style>\n",
-                    "<p id=\"hint\">game window</p>\n"
-                    "<script>document.addEventListener('keydown',function(e){"
-                    "fetch('/key?name='+encodeURIComponent(e.key));});</script>\n");
+                    std::string("<p id=\"hint\">game window</p>\n") + kKeyReport);
 }
 
 } // namespace demo_site
