@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -149,7 +150,25 @@ bool PageHearsKey(const DemoSite& site, const std::string& key)
         30000);
 }
 
-TEST(ClientServices, CacheCleaningBehindTheOverlay)
+// Each test: the demo site, which logs the user in by itself, and the client started as a user
+// starts it.
+class ClientServices : public ::testing::Test {
+protected:
+    // Starts both; the frame once it shows the game page.
+    ClientWindow Start()
+    {
+        site_.emplace(std::vector<std::string>{"--autologin", "--autologin-ms", "4000"});
+        ParkPointer();
+        client_.emplace();
+        return LoggedInFrame();
+    }
+
+    std::optional<DemoSite> site_;
+    std::optional<Client> client_;
+};
+using ClientServicesOnTheTaskbar = ClientServices;
+
+TEST_F(ClientServices, CacheCleaningBehindTheOverlay)
 {
     // A cache tree with much to delete, a kept file, a read-only file and a link to the outside.
     const std::string planted = CacheDir() + "/planted";
@@ -167,10 +186,7 @@ TEST(ClientServices, CacheCleaningBehindTheOverlay)
     chmod((planted + "/readonly").c_str(), 0444);
     fs::create_directory_symlink(outside, planted + "/link");
 
-    DemoSite site({"--autologin", "--autologin-ms", "4000"});
-    ParkPointer();
-    Client client;
-    const ClientWindow frame = LoggedInFrame();
+    const ClientWindow frame = Start();
 
     ClickTitleButton(frame, 384);
     ClientWindow overlay;
@@ -189,7 +205,7 @@ TEST(ClientServices, CacheCleaningBehindTheOverlay)
         Sleep(60);
     }
     EXPECT_GE(looks.size(), 2u) << "the spinner did not turn";
-    EXPECT_TRUE(client.Running());
+    EXPECT_TRUE(client_->Running());
 
     EXPECT_FALSE(fs::exists(planted + "/d0"));
     EXPECT_FALSE(fs::exists(planted + "/readonly"));
@@ -202,28 +218,25 @@ TEST(ClientServices, CacheCleaningBehindTheOverlay)
 
     ClickTitleButton(frame, 28);
     AnswerBox(true);
-    EXPECT_EQ(client.WaitForExit(30000), 0);
+    EXPECT_EQ(client_->WaitForExit(30000), 0);
 }
 
-TEST(ClientServices, HotKeysWorkWhileTheFrameIsActive)
+TEST_F(ClientServices, HotKeysWorkWhileTheFrameIsActive)
 {
-    DemoSite site({"--autologin", "--autologin-ms", "4000"});
-    ParkPointer();
-    Client client;
-    ClientWindow frame = LoggedInFrame();
+    ClientWindow frame = Start();
     ASSERT_TRUE(StripShown(frame));
 
     // The player clicks into the game, whose page hears the keys; F5 loads the page again, and
     // the key itself never reaches the page.
     Click(frame.rect.x + frame.rect.w / 2, frame.rect.y + frame.rect.h / 2);
     ParkPointer();
-    ASSERT_TRUE(PageHearsKey(site, "x")) << "keys do not reach the game page";
-    const int loads = site.Count("/play.php");
+    ASSERT_TRUE(PageHearsKey(*site_, "x")) << "keys do not reach the game page";
+    const int loads = site_->Count("/play.php");
     EXPECT_TRUE(Xdotool("key F5"));
-    EXPECT_TRUE(WaitFor([&] { return site.Count("/play.php") == loads + 1; }, 30000)) << "F5 did not reload the page";
-    EXPECT_TRUE(PageHearsKey(site, "y")) << "the reloaded page does not hear the keys";
-    EXPECT_FALSE(site.Saw("/key?name=F5")) << "the page saw F5";
-    EXPECT_EQ(site.Count("/play.php"), loads + 1);
+    EXPECT_TRUE(WaitFor([&] { return site_->Count("/play.php") == loads + 1; }, 30000)) << "F5 did not reload the page";
+    EXPECT_TRUE(PageHearsKey(*site_, "y")) << "the reloaded page does not hear the keys";
+    EXPECT_FALSE(site_->Saw("/key?name=F5")) << "the page saw F5";
+    EXPECT_EQ(site_->Count("/play.php"), loads + 1);
 
     // F11 toggles full screen, both ways, back to the place above the taskbar: the key's own
     // grab does not take the frame's activation (and with it the hot keys) away.
@@ -263,15 +276,12 @@ TEST(ClientServices, HotKeysWorkWhileTheFrameIsActive)
     // Shown by the tray icon, the frame is active again and its keys work.
     EXPECT_TRUE(Xdotool("key F10"));
     EXPECT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "F10 after the tray icon did nothing";
-    EXPECT_TRUE(client.Running());
+    EXPECT_TRUE(client_->Running());
 }
 
-TEST(ClientServices, TheTrayMenuOpensLeftOfTheClickAndEachItemWorks)
+TEST_F(ClientServices, TheTrayMenuOpensLeftOfTheClickAndEachItemWorks)
 {
-    DemoSite site({"--autologin", "--autologin-ms", "4000"});
-    ParkPointer();
-    Client client;
-    const ClientWindow frame = LoggedInFrame();
+    const ClientWindow frame = Start();
     std::string item;
     ASSERT_TRUE(WaitFor([&] { return !(item = TrayItem()).empty(); }, 15000)) << "no tray item";
 
@@ -324,24 +334,21 @@ TEST(ClientServices, TheTrayMenuOpensLeftOfTheClickAndEachItemWorks)
     // The third asks before it ends the client.
     choose(3);
     AnswerBox(false);
-    EXPECT_TRUE(client.Running());
+    EXPECT_TRUE(client_->Running());
     choose(3);
     AnswerBox(true);
-    EXPECT_EQ(client.WaitForExit(30000), 0);
+    EXPECT_EQ(client_->WaitForExit(30000), 0);
 }
 
-TEST(ClientServices, TheExitQuestionGuardsTheFrame)
+TEST_F(ClientServices, TheExitQuestionGuardsTheFrame)
 {
-    DemoSite site({"--autologin", "--autologin-ms", "4000"});
-    ParkPointer();
-    Client client;
-    ClientWindow frame = LoggedInFrame();
+    ClientWindow frame = Start();
     ClientWindow still;
 
     ClickTitleButton(frame, 28);
     AnswerBox(false);
     Sleep(300);
-    EXPECT_TRUE(client.Running());
+    EXPECT_TRUE(client_->Running());
     EXPECT_TRUE(FindFrame(still));
 
     // Alt+F4 asks as well. Declined in full screen, the close still comes back to the frame as
@@ -352,7 +359,7 @@ TEST(ClientServices, TheExitQuestionGuardsTheFrame)
     AnswerBox(false);
     EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && StripShown(frame); }, 15000))
         << "the declined close did not leave full screen";
-    EXPECT_TRUE(client.Running());
+    EXPECT_TRUE(client_->Running());
 
     // Accepted, the tray icon goes away first, then the process ends well.
     std::string item;
@@ -360,19 +367,16 @@ TEST(ClientServices, TheExitQuestionGuardsTheFrame)
     EXPECT_TRUE(Xdotool("key alt+F4"));
     AnswerBox(true);
     EXPECT_TRUE(WaitFor([&] { return TrayItem().empty(); }, 15000)) << "the tray item stayed";
-    EXPECT_EQ(client.WaitForExit(30000), 0);
+    EXPECT_EQ(client_->WaitForExit(30000), 0);
 }
 
-TEST(ClientServices, ServerReselectionStartsTheClientAgain)
+TEST_F(ClientServices, ServerReselectionStartsTheClientAgain)
 {
-    DemoSite site({"--autologin", "--autologin-ms", "4000"});
-    ParkPointer();
-    Client client;
-    const ClientWindow frame = LoggedInFrame();
+    const ClientWindow frame = Start();
 
     ClickTitleButton(frame, 522);
     AnswerBox(true);
-    EXPECT_EQ(client.WaitForExit(30000), 0);
+    EXPECT_EQ(client_->WaitForExit(30000), 0);
     ClientWindow launcher;
     EXPECT_TRUE(WaitFor([&] { return FindLauncher(launcher); }, 90000)) << "the new start shows no launcher";
     // The new instance is no child of this test: end it by its window.
@@ -382,13 +386,10 @@ TEST(ClientServices, ServerReselectionStartsTheClientAgain)
 
 // The frame minimised by its own button and restored from the taskbar still counts as minimised:
 // the first F10 brings it back in its mode instead of hiding it, the next one hides it.
-TEST(ClientServicesOnTheTaskbar, FirstF10AfterARestoreFromTheTaskbarKeepsTheFrame)
+TEST_F(ClientServicesOnTheTaskbar, FirstF10AfterARestoreFromTheTaskbarKeepsTheFrame)
 {
     ASSERT_TRUE(OnDesktop()) << "needs the harness's desktop with its taskbar";
-    DemoSite site({"--autologin", "--autologin-ms", "4000"});
-    ParkPointer();
-    Client client;
-    ClientWindow frame = LoggedInFrame();
+    ClientWindow frame = Start();
     const Rect maximised = frame.rect;
 
     ClickTitleButton(frame, 86);
@@ -407,7 +408,7 @@ TEST(ClientServicesOnTheTaskbar, FirstF10AfterARestoreFromTheTaskbarKeepsTheFram
         << ToString(frame.rect);
     EXPECT_TRUE(Xdotool("key F10"));
     EXPECT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "the second F10 did not hide the frame";
-    EXPECT_TRUE(client.Running());
+    EXPECT_TRUE(client_->Running());
 }
 
 } // namespace
