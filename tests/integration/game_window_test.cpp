@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -77,15 +79,20 @@ ClientWindow LoggedInFrame(DemoSite& site)
     return frame;
 }
 
-// Starts a game window in the running frame; its process id.
-pid_t AttachGameWindow()
+std::string WorkFile(const std::string& name)
+{
+    return std::string(std::getenv("MORVANE_TEST_WORK") ? std::getenv("MORVANE_TEST_WORK") : "/tmp") + "/" + name;
+}
+
+// Starts a game window in the running frame; its process id. With `errorFile`, what the game
+// window's process writes to its standard error goes there.
+pid_t AttachGameWindow(const std::string& errorFile = "")
 {
     // Its output goes to a file: the started process inherits it and keeps it open.
-    const std::string file = std::string(std::getenv("MORVANE_TEST_WORK") ? std::getenv("MORVANE_TEST_WORK") : "/tmp") +
-                             "/attach.out";
+    const std::string file = WorkFile("attach.out");
     int status = -1;
     Capture("'" + Binary("tools/attach_game_window/attach_game_window") + "' '" + Binary("app/Roviza_Mx") + "' '" +
-                kGameWindowPage + "' >'" + file + "'",
+                kGameWindowPage + "' >'" + file + "'" + (errorFile.empty() ? "" : " 2>'" + errorFile + "'"),
             &status);
     std::string out = Capture("cat '" + file + "'");
     EXPECT_EQ(status, 0) << out;
@@ -171,4 +178,32 @@ TEST(GameWindow, FrameHandleThatNamesNoWindowEndsAtOnceShowingNothing)
         if (!Ended(pid))
             kill(pid, SIGKILL);
     }
+}
+
+TEST(GameWindow, EndsThroughItsWatchWithoutXErrorsWhenTheFrameIsKilled)
+{
+    // The game window's process outlives its launcher and becomes a child of this test, which
+    // can then read how it ended.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    DemoSite site({"--autologin", "--autologin-ms", "500"});
+    ParkPointer();
+    Client client;
+    LoggedInFrame(site);
+    const std::string errors = WorkFile("game-window.err");
+    pid_t game = AttachGameWindow(errors);
+    ASSERT_GT(game, 0);
+    EXPECT_TRUE(WaitFor([&] { return ShowsAt(2, 31, kGameWindowBackground); }, 60000));
+
+    // The X server destroys the game window's native window with the frame's; the process goes
+    // on until its watch notices the frame is gone and ends it normally.
+    kill(client.Pid(), SIGKILL);
+    int status = -1;
+    EXPECT_TRUE(WaitFor([&] { return waitpid(game, &status, WNOHANG) == game; }, 4000)) << "it outlived its frame";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    const std::string log = Capture("cat '" + errors + "'");
+    for (const char* noise : {"X Window System error", "unexpectedly destroyed", "CRITICAL"})
+        EXPECT_EQ(log.find(noise), std::string::npos) << log;
+    if (!Ended(game))
+        kill(game, SIGKILL);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }

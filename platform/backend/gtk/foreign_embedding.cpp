@@ -1,10 +1,12 @@
 #include "platform/backend/gtk/foreign_embedding.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 // Last: X11's headers define macros (None, Status) that clash with names of ours.
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <gdk/gdkx.h>
 
 namespace foreign_embedding {
@@ -48,7 +50,109 @@ Window FindLabelled(Display* display, Window root, unsigned long value, int dept
     return 0;
 }
 
+struct Watcher {
+    void (*gone)(void*) = nullptr;
+    void* data = nullptr;
+};
+
+// Embedded top-level windows (main thread only, as all of GTK).
+std::map<GdkWindow*, Watcher>& Watched()
+{
+    static auto* watched = new std::map<GdkWindow*, Watcher>();
+    return *watched;
+}
+
+// What tells an error about a window of ours that the X server destroyed with its host.
+struct OwnResources {
+    XErrorHandler previous = nullptr;
+    std::uint32_t base = 0;
+    std::uint32_t mask = 0;
+    int badPicture = -1;  // the render extension's code, when it has one
+};
+
+OwnResources& Own()
+{
+    static OwnResources own;
+    return own;
+}
+
+// Requests about our windows (drawing, focus, properties) may still be on their way when the
+// host's end destroys them, and GDK ends the process on an X error nobody trapped. A window,
+// drawable or picture of our own connection that no longer exists can only have gone that way
+// (our own code never uses one it freed), so such an error is not fatal; any other goes on to
+// GDK's handler.
+int OnXError(Display* display, XErrorEvent* error)
+{
+    const OwnResources& own = Own();
+    bool ours = own.mask != 0 && (error->resourceid & ~static_cast<XID>(own.mask)) == own.base;
+    bool gone = error->error_code == BadWindow || error->error_code == BadDrawable ||
+                (own.badPicture > 0 && error->error_code == own.badPicture);
+    if (ours && gone)
+        return 0;
+    return own.previous ? own.previous(display, error) : 0;
+}
+
+void InstallErrorHandler(Display* display)
+{
+    OwnResources& own = Own();
+    if (own.previous)
+        return;
+    const xcb_setup_t* setup = xcb_get_setup(XGetXCBConnection(display));
+    own.base = setup->resource_id_base;
+    own.mask = setup->resource_id_mask;
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(display, "RENDER", &opcode, &event, &error))
+        own.badPicture = error + 1;  // BadPicture is the extension's second error
+    own.previous = XSetErrorHandler(OnXError);
+}
+
+// Runs before GDK sees the event. The X server reports the inferiors of a destroyed window
+// before the window itself, so the first report about any part of an embedded window settles it.
+GdkFilterReturn OnDestroyNotify(GdkXEvent* xevent, GdkEvent*, gpointer)
+{
+    auto* event = static_cast<XEvent*>(xevent);
+    if (event->type != DestroyNotify)
+        return GDK_FILTER_CONTINUE;
+    GdkDisplay* display = gdk_x11_lookup_xdisplay(event->xany.display);
+    GdkWindow* window = display ? gdk_x11_window_lookup_for_display(display, event->xdestroywindow.window) : nullptr;
+    if (!window || gdk_window_is_destroyed(window))
+        return GDK_FILTER_CONTINUE;
+    auto found = Watched().find(gdk_window_get_toplevel(window));
+    if (found == Watched().end())
+        return GDK_FILTER_CONTINUE;
+    GdkWindow* top = found->first;
+    Watcher watcher = found->second;
+    Watched().erase(found);
+    // Destroyed by GDK's own hand: it then neither warns about nor reports the server's
+    // destruction, and GTK keeps the widget for its owner to destroy. The destroy drops the
+    // widget's reference, which the widget drops again when it goes; ours stands in for it.
+    g_object_ref(top);
+    gdk_x11_display_error_trap_push(display);
+    gdk_window_destroy(top);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    watcher.gone(watcher.data);
+    return GDK_FILTER_CONTINUE;
+}
+
 }  // namespace
+
+void Watch(GdkWindow* window, void (*gone)(void*), void* data)
+{
+    if (!window || !GDK_IS_X11_WINDOW(window))
+        return;
+    static bool filtering = false;
+    if (!filtering) {
+        filtering = true;
+        gdk_window_add_filter(nullptr, OnDestroyNotify, nullptr);
+    }
+    InstallErrorHandler(GDK_WINDOW_XDISPLAY(window));
+    Watched()[window] = Watcher{gone, data};
+}
+
+void Unwatch(void* data)
+{
+    std::erase_if(Watched(), [data](const auto& entry) { return entry.second.data == data; });
+}
 
 void Mark(GdkWindow* window, HWND hwnd)
 {

@@ -19,4 +19,13 @@ bool Reparent(GdkWindow* window, HWND foreignParent, int x, int y);
 // the focus goes to an inferior of it.
 void TakeFocus(GdkWindow* window);
 
+// The window we are shown in belongs to another process, which may close it or die at any
+// moment; the X server then destroys our window along with it. Until Unwatch, `window` (an
+// embedded top-level) is watched for that: GDK and GTK then take the window for one destroyed
+// by us (no warning, no widget torn down under its owner), requests still on their way about
+// our gone windows are no fatal X errors, and `gone(data)` runs once.
+void Watch(GdkWindow* window, void (*gone)(void* data), void* data);
+// Stops watching every window watched for `data`.
+void Unwatch(void* data);
+
 }  // namespace foreign_embedding

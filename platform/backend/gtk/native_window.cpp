@@ -110,6 +110,7 @@ NativeWindow::~NativeWindow()
         g_object_unref(view);
     }
     m_views.clear();
+    foreign_embedding::Unwatch(this);
     if (GdkWindow* surface = Surface())
         gdk_window_remove_filter(surface, OnXEvent, this);
     g_signal_handlers_disconnect_by_data(m_window, this);
@@ -155,6 +156,20 @@ void NativeWindow::Embed(HWND foreignParent, POINT clientOffset)
                                      m_rect.top + m_embedOffset.y)) {
         m_foreignParent = nullptr;
         m_embedOffset = POINT{0, 0};
+    }
+    foreign_embedding::Unwatch(this);
+    if (m_foreignParent)
+        foreign_embedding::Watch(Surface(), OnHostGone, this);
+}
+
+void NativeWindow::OnHostGone(void* self)
+{
+    auto* w = static_cast<NativeWindow*>(self);
+    // The window stays ours until its owner destroys it, with nothing to show on any more; the
+    // focus it had went with the X window.
+    if (w->m_keyboardFocus.Has()) {
+        w->m_keyboardFocus = KeyboardFocus();
+        BackendActivated(w->m_hwnd, false);
     }
 }
 

@@ -67,6 +67,8 @@ private:
     static gboolean OnGrabBroken(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer self);
     static void OnRealize(GtkWidget*, gpointer self);
+    // The window we were embedded in went away and took our X window with it.
+    static void OnHostGone(void* self);
     // Pointer position of an event: in the window, and on the "screen" the window manager sees
     // (for an embedded window: the foreign window's client area).
     void PointerPlace(double xRoot, double yRoot, POINT& local, POINT& screen) const;
