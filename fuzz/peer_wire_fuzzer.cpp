@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         CheckRoundTrip<peer::QueryRequest>(frame.payload);
         CheckRoundTrip<peer::WindowInfo>(frame.payload);
         CheckRoundTrip<peer::MessageRequest>(frame.payload);
+        CheckRoundTrip<peer::WindowPosRequest>(frame.payload);
         CheckRoundTrip<peer::MessageResult>(frame.payload);
         CheckRoundTrip<std::vector<peer::TopLevel>>(frame.payload);
         at += consumed;

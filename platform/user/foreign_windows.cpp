@@ -18,6 +18,22 @@ bool Exchange(HWND hwnd, peer::Kind kind, const std::vector<std::uint8_t>& paylo
                             [&] { DispatchIncomingSends(*thread); });
 }
 
+// A request the window's thread carries out (or refuses); its result.
+bool ExchangeForResult(HWND hwnd, peer::Kind kind, const std::vector<std::uint8_t>& payload, bool waitsForThread,
+                       LRESULT& result)
+{
+    result = 0;
+    peer::Frame reply;
+    peer::MessageResult answer;
+    if (!Exchange(hwnd, kind, payload, reply, waitsForThread) || reply.kind != peer::Kind::MessageReply ||
+        !peer::Parse(reply.payload, answer) || !answer.delivered) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    result = static_cast<LRESULT>(answer.result);
+    return true;
+}
+
 bool ExchangeMessage(peer::Kind kind, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     result = 0;
@@ -27,15 +43,7 @@ bool ExchangeMessage(peer::Kind kind, HWND hwnd, UINT message, WPARAM wParam, LP
     }
     peer::MessageRequest request{HandleValue(hwnd), message, static_cast<std::uint64_t>(wParam),
                                  static_cast<std::uint64_t>(lParam)};
-    peer::Frame reply;
-    peer::MessageResult answer;
-    if (!Exchange(hwnd, kind, peer::Encode(request), reply, kind == peer::Kind::Send) ||
-        reply.kind != peer::Kind::MessageReply || !peer::Parse(reply.payload, answer) || !answer.delivered) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return false;
-    }
-    result = static_cast<LRESULT>(answer.result);
-    return true;
+    return ExchangeForResult(hwnd, kind, peer::Encode(request), kind == peer::Kind::Send, result);
 }
 
 }  // namespace
@@ -93,4 +101,29 @@ bool PostForeignMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 bool SendForeignMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     return ExchangeMessage(peer::Kind::Send, hwnd, message, wParam, lParam, result);
+}
+
+bool IsCrossProcessPlacement(std::uint32_t flags)
+{
+    const std::uint32_t known = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE |
+                                SWP_FRAMECHANGED | SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_NOCOPYBITS |
+                                SWP_NOOWNERZORDER | SWP_NOSENDCHANGING | SWP_DEFERERASE | SWP_ASYNCWINDOWPOS;
+    return (flags & ~known) == 0;
+}
+
+bool SetForeignWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    // A window to place it after must be the other process's own, or one of the special places.
+    auto after = reinterpret_cast<std::uintptr_t>(insertAfter);
+    bool special = insertAfter == HWND_TOP || insertAfter == HWND_BOTTOM || insertAfter == HWND_TOPMOST ||
+                   insertAfter == HWND_NOTOPMOST;
+    if (!IsCrossProcessPlacement(flags) ||
+        (!(flags & SWP_NOZORDER) && !special && HandleProcessNumber(insertAfter) != HandleProcessNumber(hwnd))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    peer::WindowPosRequest request{HandleValue(hwnd), (flags & SWP_NOZORDER) ? 0 : static_cast<std::uint32_t>(after),
+                                   x, y, cx, cy, flags};
+    LRESULT result = 0;
+    return ExchangeForResult(hwnd, peer::Kind::SetWindowPos, peer::Encode(request), true, result) && result != 0;
 }

@@ -21,3 +21,8 @@ bool PostForeignMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 bool SendForeignMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 // Messages whose parameters are plain numbers and so mean the same in another process.
 bool IsCrossProcessMessage(UINT message);
+// SetWindowPos of another process's window, carried out by the window's own thread (which
+// sends it WM_WINDOWPOSCHANGING/-CHANGED as for a local call); waits for it as a send does.
+bool SetForeignWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+// Whether SetWindowPos flags are all known ones (another process may only ask for those).
+bool IsCrossProcessPlacement(std::uint32_t flags);

@@ -208,7 +208,8 @@ void DispatchIncomingSends(ThreadState& thread)
             valid = w && w->threadId == thread.id;
         }
         if (valid)
-            result = CallWindowLocal(sent->msg.hwnd, sent->msg.message, sent->msg.wParam, sent->msg.lParam);
+            result = sent->call ? sent->call()
+                                : CallWindowLocal(sent->msg.hwnd, sent->msg.message, sent->msg.wParam, sent->msg.lParam);
         thread.replying = previous;
         CompleteSent(sent, result, valid);
     }

@@ -48,6 +48,11 @@ std::vector<peer::TopLevel> TopLevels()
     return tops;
 }
 
+void Answer(PeerReply& reply, bool delivered, LRESULT result)
+{
+    reply.Send(peer::Kind::MessageReply, peer::Encode(peer::MessageResult{delivered, static_cast<std::uint64_t>(result)}));
+}
+
 void Post(const peer::MessageRequest& request, PeerReply& reply)
 {
     bool delivered = false;
@@ -60,33 +65,82 @@ void Post(const peer::MessageRequest& request, PeerReply& reply)
         delivered = ours && PostMessageW(ToHandle(request.hwnd), request.message, static_cast<WPARAM>(request.wParam),
                                          static_cast<LPARAM>(request.lParam));
     }
-    reply.Send(peer::Kind::MessageReply, peer::Encode(peer::MessageResult{delivered, 0}));
+    Answer(reply, delivered, 0);
 }
 
-void Send(const peer::MessageRequest& request, const std::shared_ptr<PeerReply>& reply)
+// Hands `sent` to the thread of its window, which answers once it has handled it; a window
+// that is not ours, or whose thread is gone, is answered "not delivered" at once.
+void QueueOnWindowThread(const std::shared_ptr<SentMessage>& sent, const std::shared_ptr<PeerReply>& reply)
 {
     std::shared_ptr<ThreadState> owner;
-    if (IsCrossProcessMessage(request.message)) {
+    {
         WmGuard guard(WmLock());
-        if (Window* w = OwnWindow(request.hwnd))
+        if (Window* w = OwnWindow(HandleValue(sent->msg.hwnd)))
             owner = ThreadById(w->threadId);
     }
     if (!owner) {
-        reply->Send(peer::Kind::MessageReply, peer::Encode(peer::MessageResult{0, 0}));
+        Answer(*reply, false, 0);
         return;
     }
-    auto sent = std::make_shared<SentMessage>();
-    sent->msg = MSG{ToHandle(request.hwnd), request.message, static_cast<WPARAM>(request.wParam),
-                    static_cast<LPARAM>(request.lParam), 0, {}};
-    sent->remoteReply = [reply](bool handled, LRESULT result) {
-        reply->Send(peer::Kind::MessageReply,
-                    peer::Encode(peer::MessageResult{handled, static_cast<std::uint64_t>(result)}));
-    };
+    sent->remoteReply = [reply](bool handled, LRESULT result) { Answer(*reply, handled, result); };
     {
         WmGuard guard(WmLock());
         owner->inbox.push_back(sent);
     }
     WakeThread(*owner);
+}
+
+void Send(const peer::MessageRequest& request, const std::shared_ptr<PeerReply>& reply)
+{
+    if (!IsCrossProcessMessage(request.message)) {
+        Answer(*reply, false, 0);
+        return;
+    }
+    auto sent = std::make_shared<SentMessage>();
+    sent->msg = MSG{ToHandle(request.hwnd), request.message, static_cast<WPARAM>(request.wParam),
+                    static_cast<LPARAM>(request.lParam), 0, {}};
+    QueueOnWindowThread(sent, reply);
+}
+
+// The place to put the window after: a special place, or another window of ours.
+bool InsertAfterOf(std::uint32_t value, HWND& insertAfter)
+{
+    switch (value) {
+    case 0:
+        insertAfter = HWND_TOP;
+        return true;
+    case 1:
+        insertAfter = HWND_BOTTOM;
+        return true;
+    case 0xFFFFFFFF:
+        insertAfter = HWND_TOPMOST;
+        return true;
+    case 0xFFFFFFFE:
+        insertAfter = HWND_NOTOPMOST;
+        return true;
+    default:
+        WmGuard guard(WmLock());
+        insertAfter = ToHandle(value);
+        return OwnWindow(value) != nullptr;
+    }
+}
+
+// Placed by the window's own thread, as its own SetWindowPos call would place it.
+void Place(const peer::WindowPosRequest& request, const std::shared_ptr<PeerReply>& reply)
+{
+    HWND insertAfter = nullptr;
+    if (!IsCrossProcessPlacement(request.flags) || !InsertAfterOf(request.insertAfter, insertAfter)) {
+        Answer(*reply, false, 0);
+        return;
+    }
+    auto sent = std::make_shared<SentMessage>();
+    HWND hwnd = ToHandle(request.hwnd);
+    sent->msg = MSG{hwnd, WM_NULL, 0, 0, 0, {}};
+    sent->call = [hwnd, insertAfter, request] {
+        return static_cast<LRESULT>(
+            SetWindowPos(hwnd, insertAfter, request.x, request.y, request.cx, request.cy, request.flags));
+    };
+    QueueOnWindowThread(sent, reply);
 }
 
 }  // namespace
@@ -109,11 +163,19 @@ void ServePeerRequest(const peer::Frame& request, std::shared_ptr<PeerReply> rep
     case peer::Kind::Send: {
         peer::MessageRequest message;
         if (!peer::Parse(request.payload, message))
-            reply->Send(peer::Kind::MessageReply, peer::Encode(peer::MessageResult{0, 0}));
+            Answer(*reply, false, 0);
         else if (request.kind == peer::Kind::Post)
             Post(message, *reply);
         else
             Send(message, reply);
+        return;
+    }
+    case peer::Kind::SetWindowPos: {
+        peer::WindowPosRequest place;
+        if (peer::Parse(request.payload, place))
+            Place(place, reply);
+        else
+            Answer(*reply, false, 0);
         return;
     }
     default:

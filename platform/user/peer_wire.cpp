@@ -45,6 +45,14 @@ public:
     explicit Reader(const std::vector<std::uint8_t>& bytes) : m_bytes(bytes) {}
     bool U16(std::uint32_t& v) { return Take(2, v); }
     bool U32(std::uint32_t& v) { return Take(4, v); }
+    bool I32(std::int32_t& v)
+    {
+        std::uint32_t raw = 0;
+        if (!U32(raw))
+            return false;
+        v = static_cast<std::int32_t>(raw);
+        return true;
+    }
     bool U64(std::uint64_t& v)
     {
         std::uint32_t low = 0, high = 0;
@@ -105,6 +113,7 @@ bool KnownKind(std::uint32_t kind)
     case Kind::ListTopLevels:
     case Kind::Post:
     case Kind::Send:
+    case Kind::SetWindowPos:
     case Kind::WindowInfoReply:
     case Kind::TopLevelsReply:
     case Kind::MessageReply:
@@ -176,6 +185,17 @@ std::vector<std::uint8_t> Encode(const MessageRequest& value)
     return w.bytes;
 }
 
+std::vector<std::uint8_t> Encode(const WindowPosRequest& value)
+{
+    Writer w;
+    w.U32(value.hwnd);
+    w.U32(value.insertAfter);
+    for (std::int32_t v : {value.x, value.y, value.cx, value.cy})
+        w.U32(static_cast<std::uint32_t>(v));
+    w.U32(value.flags);
+    return w.bytes;
+}
+
 std::vector<std::uint8_t> Encode(const MessageResult& value)
 {
     Writer w;
@@ -221,6 +241,13 @@ bool Parse(const std::vector<std::uint8_t>& payload, MessageRequest& value)
 {
     Reader r(payload);
     return r.U32(value.hwnd) && r.U32(value.message) && r.U64(value.wParam) && r.U64(value.lParam) && r.AtEnd();
+}
+
+bool Parse(const std::vector<std::uint8_t>& payload, WindowPosRequest& value)
+{
+    Reader r(payload);
+    return r.U32(value.hwnd) && r.U32(value.insertAfter) && r.I32(value.x) && r.I32(value.y) && r.I32(value.cx) &&
+           r.I32(value.cy) && r.U32(value.flags) && r.AtEnd();
 }
 
 bool Parse(const std::vector<std::uint8_t>& payload, MessageResult& value)

@@ -22,6 +22,7 @@ enum class Kind : std::uint32_t {
     ListTopLevels = 2,  // request: empty            reply: TopLevelList
     Post = 3,           // request: MessageRequest   reply: MessageResult
     Send = 4,           // request: MessageRequest   reply: MessageResult
+    SetWindowPos = 5,   // request: WindowPosRequest reply: MessageResult (the call's BOOL)
     WindowInfoReply = 0x81,
     TopLevelsReply = 0x82,
     MessageReply = 0x83,
@@ -51,6 +52,18 @@ struct MessageRequest {
     std::uint64_t lParam = 0;
 };
 
+// SetWindowPos of the target's window: `insertAfter` is 0, 1, 0xFFFFFFFF or 0xFFFFFFFE (HWND_TOP,
+// _BOTTOM, _TOPMOST, _NOTOPMOST) or another window of the same process.
+struct WindowPosRequest {
+    std::uint32_t hwnd = 0;
+    std::uint32_t insertAfter = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t cx = 0;
+    std::int32_t cy = 0;
+    std::uint32_t flags = 0;
+};
+
 struct MessageResult {
     std::uint32_t delivered = 0;  // 0: no such window, refused, or the window's thread is gone
     std::uint64_t result = 0;
@@ -77,12 +90,14 @@ std::vector<std::uint8_t> EncodeFrame(Kind kind, const std::vector<std::uint8_t>
 std::vector<std::uint8_t> Encode(const QueryRequest& value);
 std::vector<std::uint8_t> Encode(const WindowInfo& value);
 std::vector<std::uint8_t> Encode(const MessageRequest& value);
+std::vector<std::uint8_t> Encode(const WindowPosRequest& value);
 std::vector<std::uint8_t> Encode(const MessageResult& value);
 // Entries that would not fit the payload limit are left out.
 std::vector<std::uint8_t> Encode(const std::vector<TopLevel>& value);
 bool Parse(const std::vector<std::uint8_t>& payload, QueryRequest& value);
 bool Parse(const std::vector<std::uint8_t>& payload, WindowInfo& value);
 bool Parse(const std::vector<std::uint8_t>& payload, MessageRequest& value);
+bool Parse(const std::vector<std::uint8_t>& payload, WindowPosRequest& value);
 bool Parse(const std::vector<std::uint8_t>& payload, MessageResult& value);
 bool Parse(const std::vector<std::uint8_t>& payload, std::vector<TopLevel>& value);
 

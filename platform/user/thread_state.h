@@ -22,6 +22,9 @@ struct SentMessage {
     // A message another process sent: carries the answer back (handled: the window's thread
     // ran the procedure; false when the thread ended first).
     std::function<void(bool handled, LRESULT result)> remoteReply;
+    // A request of another process that the window's thread carries out instead of calling
+    // the window procedure with `msg` (placing the window); its result is the answer.
+    std::function<LRESULT()> call;
 };
 
 // Gives a sent message its answer once (the first call wins), wakes a waiting sender and

@@ -206,6 +206,8 @@ void UpdateNativeViews(HWND hwnd)
 
 BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
+    if (IsForeignHandle(hwnd))
+        return SetForeignWindowPos(hwnd, insertAfter, x, y, cx, cy, flags);
     WINDOWPOS pos{hwnd, insertAfter, x, y, cx, cy, flags};
     {
         WmGuard guard(WmLock());

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -49,6 +50,52 @@ std::vector<std::uint8_t> Header(std::uint32_t magic, std::uint32_t kind, std::u
     return out;
 }
 
+// Starts user_peer_helper on the test's desktop with `args` after it; its output is read from `out`.
+bool SpawnHelper(const std::vector<std::string>& args, pid_t& pid, int& out)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<std::string> all{MORVANE_PEER_HELPER, "peer-test"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    bool started = posix_spawn(&pid, MORVANE_PEER_HELPER, &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    out = pipeFds[0];
+    return started;
+}
+
+// The next line a helper prints ("" when none comes within 20 s). Messages sent to this thread
+// meanwhile are handled.
+std::string ReadLineFrom(int fd)
+{
+    std::string line;
+    auto start = Clock::now();
+    while (ElapsedMs(start) < 20000) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0)
+            continue;
+        char c;
+        if (read(fd, &c, 1) != 1)
+            break;
+        if (c == '\n')
+            return line;
+        line += c;
+    }
+    return {};
+}
+
 class PeerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -73,40 +120,14 @@ protected:
 
     void StartHelper()
     {
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        char* argv[] = {const_cast<char*>(MORVANE_PEER_HELPER), const_cast<char*>("peer-test"), nullptr};
-        ASSERT_EQ(posix_spawn(&m_helper, MORVANE_PEER_HELPER, &actions, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        m_out = pipeFds[0];
+        ASSERT_TRUE(SpawnHelper({}, m_helper, m_out));
         std::string line = ReadLine();
         ASSERT_FALSE(line.empty()) << "the helper printed no handle";
         m_window = FromValue(std::stoul(line));
     }
 
     // The helper's next line of output ("" when none comes within 20 s).
-    std::string ReadLine()
-    {
-        std::string line;
-        auto start = Clock::now();
-        while (ElapsedMs(start) < 20000) {
-            pollfd fd{m_out, POLLIN, 0};
-            if (poll(&fd, 1, 200) <= 0)
-                continue;
-            char c;
-            if (read(m_out, &c, 1) != 1)
-                break;
-            if (c == '\n')
-                return line;
-            line += c;
-        }
-        return {};
-    }
+    std::string ReadLine() { return ReadLineFrom(m_out); }
 
     // A raw connection to the helper's socket.
     int ConnectRaw()
@@ -163,11 +184,35 @@ bool ClosedWithoutAnswer(int fd, int ms)
     return recv(fd, &c, 1, 0) == 0;
 }
 
+// The windows of other processes that announced themselves to ours (WM_USER + 20).
+std::vector<HWND>& Announced()
+{
+    static std::vector<HWND> announced;
+    return announced;
+}
+
 LRESULT CALLBACK AnswerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_USER + 10)
         return static_cast<LRESULT>(100 + wParam);
+    if (message == WM_USER + 20) {
+        Announced().push_back(reinterpret_cast<HWND>(wParam));
+        return 7;
+    }
     return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+std::uint32_t Value(HWND hwnd) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(hwnd)); }
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string ToString(const RECT& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
 }
 
 }  // namespace
@@ -325,6 +370,12 @@ TEST_F(PeerTest, GarbageOnTheTransportDropsOnlyThatPeer)
         static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m_window)), WM_USER + 2, 99, 0}));
     std::vector<std::uint8_t> trailing = valid;
     trailing.push_back(0);
+    // Placements another process may not ask for: flags nobody knows, a place after a window
+    // that is not the target process's own.
+    std::vector<std::uint8_t> unknownFlags = peer::EncodeFrame(
+        peer::Kind::SetWindowPos, peer::Encode(peer::WindowPosRequest{Value(m_window), 0, 1, 1, 5, 5, 0x8000}));
+    std::vector<std::uint8_t> foreignPlace = peer::EncodeFrame(
+        peer::Kind::SetWindowPos, peer::Encode(peer::WindowPosRequest{Value(m_window), Value(m_window) ^ 0x4, 1, 1, 5, 5, 0}));
     std::vector<std::uint8_t> shortPayload = Header(peer::kMagic, 3, 4);
     for (int i = 0; i < 4; ++i)
         shortPayload.push_back(0);
@@ -337,6 +388,8 @@ TEST_F(PeerTest, GarbageOnTheTransportDropsOnlyThatPeer)
         {"a reply kind as request", Header(peer::kMagic, 0x83, 0), Outcome::DroppedAtOnce},
         {"bytes after the request", trailing, Outcome::DroppedAtOnce},
         {"a payload of the wrong size", shortPayload, Outcome::NotDelivered},
+        {"a placement with unknown flags", unknownFlags, Outcome::NotDelivered},
+        {"a placement after a window that is not there", foreignPlace, Outcome::NotDelivered},
     };
     std::vector<int> fds;
     for (const Case& c : cases) {
@@ -372,6 +425,9 @@ TEST_F(PeerTest, GarbageOnTheTransportDropsOnlyThatPeer)
     }
     EXPECT_TRUE(PostMessageW(m_window, WM_USER + 2, 1, 0));
     EXPECT_EQ(ReadLine(), "posted 1") << "none of the garbage posted anything";
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(m_window, &r));
+    EXPECT_TRUE(SameRect(r, RECT{10, 20, 310, 220})) << "nor placed the window: " << ToString(r);
 }
 
 TEST_F(PeerTest, AnotherUserIsRefusedAndNothingHappens)
@@ -418,6 +474,151 @@ TEST_F(PeerTest, AnotherUserIsRefusedAndNothingHappens)
     EXPECT_TRUE(IsWindow(m_window)) << "WM_CLOSE of the other user did not reach the window";
     EXPECT_TRUE(PostMessageW(m_window, WM_USER + 2, 1, 0));
     EXPECT_EQ(ReadLine(), "posted 1") << "the other user's post did not arrive";
+}
+
+TEST_F(PeerTest, AnotherProcessWindowIsPlacedFromHere)
+{
+    // Its own thread places it at our request, as a frame places its game window.
+    RECT r{};
+    ASSERT_TRUE(SetWindowPos(m_window, nullptr, 40, 50, 320, 240, SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_TRUE(GetWindowRect(m_window, &r));
+    EXPECT_TRUE(SameRect(r, RECT{40, 50, 360, 290})) << ToString(r);
+    ASSERT_TRUE(GetClientRect(m_window, &r));
+    EXPECT_TRUE(SameRect(r, RECT{0, 0, 320, 240})) << ToString(r);
+    ASSERT_TRUE(MoveWindow(m_window, 1, 2, 100, 80, TRUE));
+    ASSERT_TRUE(GetWindowRect(m_window, &r));
+    EXPECT_TRUE(SameRect(r, RECT{1, 2, 101, 82})) << ToString(r);
+    ASSERT_TRUE(SetWindowPos(m_window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW));
+    EXPECT_FALSE(IsWindowVisible(m_window));
+    ASSERT_TRUE(SetWindowPos(m_window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW));
+    EXPECT_TRUE(IsWindowVisible(m_window));
+
+    // Its window shown inside ours: placed from here in our window's client coordinates.
+    RegisterAnswerClass();
+    HWND frame = CreateWindowExW(0, L"PeerAnswer", L"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(frame, nullptr);
+    HWND game = FromValue(static_cast<unsigned long>(SendMessageW(m_window, WM_USER + 6, Value(frame), 0)));
+    ASSERT_TRUE(IsWindow(game));
+    ASSERT_TRUE(GetWindowRect(game, &r));
+    EXPECT_TRUE(SameRect(r, RECT{0, 30, 200, 130})) << ToString(r);
+    ASSERT_TRUE(MoveWindow(game, 0, 0, 400, 300, FALSE));
+    ASSERT_TRUE(GetWindowRect(game, &r));
+    EXPECT_TRUE(SameRect(r, RECT{0, 0, 400, 300})) << ToString(r);
+
+    // Flags it does not know, and a place after a window that is not its own, are refused.
+    EXPECT_FALSE(SetWindowPos(m_window, nullptr, 9, 9, 9, 9, SWP_NOZORDER | 0x8000));
+    EXPECT_FALSE(SetWindowPos(m_window, frame, 9, 9, 9, 9, SWP_NOACTIVATE));
+    ASSERT_TRUE(GetWindowRect(m_window, &r));
+    EXPECT_TRUE(SameRect(r, RECT{1, 2, 101, 82})) << ToString(r);
+    DestroyWindow(frame);
+}
+
+TEST_F(PeerTest, WindowThatDiedAMomentAgoFailsEveryCall)
+{
+    HWND gone = FromValue(static_cast<unsigned long>(SendMessageW(m_window, WM_USER + 5, 0, 0)));
+    ASSERT_NE(gone, nullptr);
+    RegisterAnswerClass();
+    HWND ours = CreateWindowExW(0, L"PeerAnswer", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(ours, nullptr);
+    RECT r{};
+    DWORD pid = 0;
+    DWORD_PTR answer = 0;
+    const struct {
+        const char* call;
+        std::function<bool()> succeeds;
+    } cases[] = {
+        {"IsWindow", [&] { return IsWindow(gone) != FALSE; }},
+        {"IsWindowVisible", [&] { return IsWindowVisible(gone) != FALSE; }},
+        {"GetWindowRect", [&] { return GetWindowRect(gone, &r) != FALSE; }},
+        {"GetClientRect", [&] { return GetClientRect(gone, &r) != FALSE; }},
+        {"GetWindowThreadProcessId", [&] { return GetWindowThreadProcessId(gone, &pid) != 0; }},
+        {"PostMessage", [&] { return PostMessageW(gone, WM_USER + 2, 1, 0) != FALSE; }},
+        {"SendMessageTimeout",
+         [&] { return SendMessageTimeoutW(gone, WM_USER + 1, 1, 0, SMTO_NORMAL, 2000, &answer) != 0; }},
+        {"SetWindowPos", [&] { return SetWindowPos(gone, nullptr, 1, 1, 5, 5, SWP_NOZORDER) != FALSE; }},
+        {"CreateWindowEx as its child",
+         [&] {
+             HWND child = CreateWindowExW(0, L"PeerAnswer", L"", WS_CHILD, 0, 0, 5, 5, gone, nullptr, nullptr, nullptr);
+             if (child)
+                 DestroyWindow(child);
+             return child != nullptr;
+         }},
+        {"SetParent onto it", [&] { return SetParent(ours, gone) != nullptr; }},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(c.succeeds()) << c.call;
+    EXPECT_EQ(SendMessageW(m_window, WM_USER + 1, 2, 0), 4) << "the other process serves on";
+    DestroyWindow(ours);
+}
+
+TEST_F(PeerTest, ManyProcessesAttachToOneWindowAtOnce)
+{
+    RegisterAnswerClass();
+    HWND frame = CreateWindowExW(0, L"PeerAnswer", L"frame", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(frame, nullptr);
+    Announced().clear();
+    // Six that attach to our window, and one given a handle of ours that names no window.
+    constexpr int kAttaching = 6;
+    struct Helper {
+        pid_t pid = -1;
+        int out = -1;
+    };
+    std::vector<Helper> helpers(kAttaching + 1);
+    struct Reaper {
+        std::vector<Helper>& helpers;
+        ~Reaper()
+        {
+            for (Helper& h : helpers) {
+                if (h.pid > 0) {
+                    kill(h.pid, SIGKILL);
+                    waitpid(h.pid, nullptr, 0);
+                }
+                if (h.out >= 0)
+                    close(h.out);
+            }
+        }
+    } reaper{helpers};
+    for (int i = 0; i <= kAttaching; ++i) {
+        std::uint32_t parent = i < kAttaching ? Value(frame) : Value(frame) ^ 0x4;
+        ASSERT_TRUE(SpawnHelper({std::to_string(parent)}, helpers[i].pid, helpers[i].out));
+    }
+
+    // Each announces itself while we serve the others; each window is its own process's.
+    std::vector<HWND> windows;
+    for (int i = 0; i < kAttaching; ++i) {
+        std::string line = ReadLineFrom(helpers[i].out);
+        ASSERT_FALSE(line.empty()) << "helper " << i << " never attached";
+        HWND window = FromValue(std::stoul(line));
+        EXPECT_EQ(line.substr(line.find(' ') + 1), "7") << "helper " << i << " got no answer";
+        EXPECT_TRUE(IsWindow(window));
+        for (HWND other : windows)
+            EXPECT_NE(reinterpret_cast<std::uintptr_t>(window) >> 22, reinterpret_cast<std::uintptr_t>(other) >> 22);
+        windows.push_back(window);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(helpers[kAttaching].pid, &status, 0), helpers[kAttaching].pid);
+    helpers[kAttaching].pid = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "a parent that names no window ends it cleanly";
+    EXPECT_EQ(Announced().size(), static_cast<size_t>(kAttaching));
+
+    // Every one answers and is placed on its own, and each ends when told to.
+    for (int i = 0; i < kAttaching; ++i) {
+        EXPECT_EQ(SendMessageW(windows[i], WM_USER + 1, i, 0), 2 * i);
+        EXPECT_TRUE(MoveWindow(windows[i], 0, 30 + i, 200, 100, FALSE));
+        RECT r{};
+        EXPECT_TRUE(GetWindowRect(windows[i], &r) && r.top == 30 + i) << i;
+    }
+    for (int i = 0; i < kAttaching; ++i) {
+        EXPECT_EQ(SendMessageW(windows[i], WM_CLOSE, 0, 0), 0);
+        ASSERT_EQ(waitpid(helpers[i].pid, &status, 0), helpers[i].pid);
+        helpers[i].pid = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << i;
+    }
+    // We serve on: the fixture's helper still reaches our window.
+    EXPECT_EQ(SendMessageW(m_window, WM_USER + 3, Value(frame), 0), 106);
+    DestroyWindow(frame);
 }
 
 TEST(PeerWire, FramesAreJudgedAsEarlyAsTheyCanBe)
