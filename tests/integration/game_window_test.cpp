@@ -3,15 +3,24 @@
 // full screen, reloads with the frame's refresh button, and ends when the frame's process dies. Observed from outside, through the X server and the demo site.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/integration/client_session.h"
 
@@ -99,6 +108,122 @@ pid_t AttachGameWindow(const std::string& errorFile = "")
     return static_cast<pid_t>(std::atol(out.c_str()));
 }
 
+
+// The window handle a native window of the client carries (its _MORVANE_HWND property), 0 when
+// none.
+unsigned long HandleOf(unsigned long xWindow)
+{
+    std::string out = Capture("xprop -id " + std::to_string(xWindow) + " _MORVANE_HWND 2>/dev/null");
+    size_t equals = out.find(" = ");
+    return equals == std::string::npos ? 0 : std::strtoul(out.c_str() + equals + 3, nullptr, 10);
+}
+
+// The handle of the game window: the child X window of the frame that carries one.
+unsigned long GameWindowHandleIn(unsigned long frameXWindow)
+{
+    std::istringstream children(Capture("xwininfo -children -id " + std::to_string(frameXWindow) +
+                                        " | sed -n 's/^ *\\(0x[0-9a-f]*\\) .*/\\1/p'"));
+    std::string id;
+    while (children >> id)
+        if (unsigned long handle = HandleOf(std::strtoul(id.c_str(), nullptr, 16)))
+            return handle;
+    return 0;
+}
+
+// The socket where the process owning `handle` takes requests about its windows.
+std::string SocketOf(unsigned long handle)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(std::getenv("XDG_RUNTIME_DIR"), error))
+        if (entry.path().filename().string().rfind("morvane-windows-", 0) == 0)
+            return (entry.path() / std::to_string(handle >> 22)).string();
+    return {};
+}
+
+// One posted (kind 3) or sent (kind 4) message as the window protocol frames it.
+std::vector<uint8_t> MessageRequest(uint32_t kind, unsigned long handle, uint32_t message, uint32_t wParam)
+{
+    std::vector<uint8_t> bytes;
+    for (uint32_t v : {0x4D574E44u, kind, 24u, static_cast<uint32_t>(handle), message, wParam, 0u, 0u, 0u})
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    return bytes;
+}
+
+enum class Outcome { NoConnection, Refused, NotDelivered, Delivered };
+
+// Puts one request to the socket as this process's user and reads the answer.
+Outcome Exchange(const std::string& socketPath, const std::vector<uint8_t>& request)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return Outcome::NoConnection;
+    }
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    uint8_t answer[24] = {};
+    size_t got = 0;
+    while (got < sizeof answer) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 15000) <= 0)
+            break;
+        ssize_t n = recv(fd, answer + got, sizeof answer - got, 0);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (got == 0)
+        return Outcome::Refused;
+    // The reply: a 12-byte header, then whether it was delivered and the result.
+    return got == sizeof answer && answer[12] == 1 ? Outcome::Delivered : Outcome::NotDelivered;
+}
+
+// The same as the unprivileged user nobody (uid and gid 65534).
+Outcome ExchangeAsNobody(const std::string& socketPath, const std::vector<uint8_t>& request)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(100);
+        _exit(static_cast<int>(Exchange(socketPath, request)));
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 3)
+        return Outcome::NoConnection;
+    return static_cast<Outcome>(WEXITSTATUS(status));
+}
+
+// Opens folders and sockets to everyone while it lives, so that only the check of the peer's
+// credentials stands in another user's way; the old modes come back after.
+class OpenedUp {
+public:
+    explicit OpenedUp(const std::vector<std::string>& paths)
+    {
+        for (const std::string& path : paths) {
+            struct stat st{};
+            if (stat(path.c_str(), &st) != 0)
+                continue;
+            // Connecting takes write permission on the socket.
+            mode_t wanted = S_ISSOCK(st.st_mode) ? 0777 : 0755;
+            if (chmod(path.c_str(), (st.st_mode & 07777) | wanted) == 0)
+                m_modes.emplace_back(path, st.st_mode & 07777);
+        }
+    }
+    ~OpenedUp()
+    {
+        for (const auto& [path, mode] : m_modes)
+            chmod(path.c_str(), mode);
+    }
+
+private:
+    std::vector<std::pair<std::string, mode_t>> m_modes;
+};
 } // namespace
 
 TEST(GameWindow, SitsBelowTheStripReloadsFollowsFullScreenAndEndsWithTheFrame)
@@ -206,4 +331,54 @@ TEST(GameWindow, EndsThroughItsWatchWithoutXErrorsWhenTheFrameIsKilled)
     if (!Ended(game))
         kill(game, SIGKILL);
     prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+TEST(GameWindow, AnotherUserCanNeitherPostNorSendToTheFrameOrTheGameWindow)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root; the refusal is also covered by user_peer_test";
+    DemoSite site({"--autologin", "--autologin-ms", "500"});
+    ParkPointer();
+    Client client;
+    ClientWindow frame = LoggedInFrame(site);
+    pid_t game = AttachGameWindow();
+    ASSERT_GT(game, 0);
+    ASSERT_TRUE(WaitFor([&] { return ShowsAt(2, 31, kGameWindowBackground); }, 60000));
+    const unsigned long frameHandle = HandleOf(frame.id);
+    const unsigned long gameHandle = GameWindowHandleIn(frame.id);
+    ASSERT_NE(frameHandle, 0u);
+    ASSERT_NE(gameHandle, 0u);
+    const std::string frameSocket = SocketOf(frameHandle), gameSocket = SocketOf(gameHandle);
+    ASSERT_NE(frameSocket, gameSocket);
+
+    const uint32_t kPost = 3, kSend = 4, kClose = 0x0010, kCommand = 0x0111, kRefresh = 0x0BD2;
+    const int loads = site.Count("/game_window.html");
+    {
+        std::filesystem::path folder = std::filesystem::path(frameSocket).parent_path();
+        OpenedUp open({folder.parent_path().parent_path().string(), folder.parent_path().string(), folder.string(),
+                       frameSocket, gameSocket});
+        const struct {
+            const char* what;
+            std::string socket;
+            std::vector<uint8_t> request;
+        } attempts[] = {
+            {"the frame's refresh button", frameSocket, MessageRequest(kPost, frameHandle, kCommand, 1021)},
+            {"closing the frame", frameSocket, MessageRequest(kSend, frameHandle, kClose, 0)},
+            {"reloading the game page", gameSocket, MessageRequest(kPost, gameHandle, kRefresh, 0)},
+            {"closing the game window", gameSocket, MessageRequest(kSend, gameHandle, kClose, 0)},
+        };
+        for (const auto& attempt : attempts)
+            EXPECT_EQ(ExchangeAsNobody(attempt.socket, attempt.request), Outcome::Refused) << attempt.what;
+    }
+    // The same post from the user's own process is delivered and reloads the page once; the
+    // refused ones did nothing.
+    EXPECT_EQ(Exchange(gameSocket, MessageRequest(kPost, gameHandle, kRefresh, 0)), Outcome::Delivered);
+    EXPECT_TRUE(WaitFor([&] { return site.Count("/game_window.html") >= loads + 1; }, 30000));
+    EXPECT_EQ(site.Count("/game_window.html"), loads + 1);
+    EXPECT_FALSE(Ended(game)) << "the game window was closed";
+    EXPECT_TRUE(client.Running());
+    ClientWindow box;
+    EXPECT_FALSE(FindMessageBox(box)) << "the frame was asked to close";
+    EXPECT_TRUE(ShowsAt(2, 31, kGameWindowBackground));
+    kill(game, SIGKILL);
 }
