@@ -63,14 +63,16 @@ void StartBackend()
     ASSERT_NE(RegisterClassExW(&wc), 0);
 }
 
-HWND CreateTestWindow(const RECT& rect, const COLORREF (&quarters)[4], DWORD exStyle)
+HWND CreateTestWindow(const RECT& rect, const COLORREF (&quarters)[4], DWORD exStyle, bool show)
 {
     HWND hwnd = CreateWindowExW(exStyle, L"DisplayTestWindow", L"display test", WS_POPUP, rect.left, rect.top,
                                 rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
     if (hwnd) {
         g_colours[hwnd] = std::vector<COLORREF>(std::begin(quarters), std::end(quarters));
-        ShowWindow(hwnd, SW_SHOW);
-        UpdateWindow(hwnd);
+        if (show) {
+            ShowWindow(hwnd, SW_SHOW);
+            UpdateWindow(hwnd);
+        }
     }
     return hwnd;
 }

@@ -23,9 +23,9 @@ struct Received {
 // recording window class.
 void StartBackend();
 
-// A visible popup window of the recording class. `quarters` are the colours of its top-left,
-// top-right, bottom-left and bottom-right quarters.
-HWND CreateTestWindow(const RECT& rect, const COLORREF (&quarters)[4], DWORD exStyle = 0);
+// A visible popup window of the recording class (not yet shown with `show` false). `quarters` are
+// the colours of its top-left, top-right, bottom-left and bottom-right quarters.
+HWND CreateTestWindow(const RECT& rect, const COLORREF (&quarters)[4], DWORD exStyle = 0, bool show = true);
 
 // Every message the recording windows received since the last call.
 std::vector<Received> TakeReceived();

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "display_test_support.h"
+#include "foreign_host.h"
 #include "platform/backend/gtk/gtk_backend.h"
 #include "platform/user/winuser.h"
 
@@ -379,6 +380,80 @@ TEST_F(NativeView, ShowsOverItsChildWindowEvenInAKeyedHole)
     g_object_unref(view);
 }
 
+
+using EmbeddedWindow = Display;
+
+// The warnings and criticals GLib, GDK and GTK log while it lives, however they log them; they
+// are still written out as usual.
+class Complaints {
+public:
+    Complaints()
+    {
+        static const bool installed = [] {
+            g_log_set_writer_func(Write, nullptr, nullptr);
+            return true;
+        }();
+        (void)installed;
+        Current() = &m_text;
+    }
+    ~Complaints() { Current() = nullptr; }
+    const std::string& Text() const { return m_text; }
+
+private:
+    static std::string*& Current()
+    {
+        static std::string* current = nullptr;
+        return current;
+    }
+    static GLogWriterOutput Write(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data)
+    {
+        if (Current() && (level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)))
+            for (gsize i = 0; i < count; ++i)
+                if (g_strcmp0(fields[i].key, "MESSAGE") == 0 && fields[i].length < 0)
+                    *Current() += std::string(static_cast<const char*>(fields[i].value)) + "\n";
+        return g_log_writer_default(level, fields, count, data);
+    }
+    std::string m_text;
+};
+
+TEST_F(EmbeddedWindow, OutlivesTheWindowItIsShownIn)
+{
+    // A handle of another process's window, as the frame's handle is to a game window.
+    const HWND hostHandle = reinterpret_cast<HWND>(static_cast<std::uintptr_t>((77u << 22) | (5u << 2)));
+    ForeignHost host({200, 200, 600, 500}, hostHandle);
+    const COLORREF green[4] = {kGreen, kGreen, kGreen, kGreen};
+    HWND hwnd = CreateTestWindow({0, 0, 300, 200}, green, 0, false);
+    ASSERT_NE(hwnd, nullptr);
+    windows_.push_back(hwnd);
+    // Shown inside the host 30 pixels down, before it is first mapped (as SetParent does).
+    dynamic_cast<GtkBackend*>(GetWindowBackend())->EmbedNativeWindow(hwnd, hostHandle, POINT{0, 30});
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+    PumpFor(300);
+    auto shown = Screenshot({210, 240, 211, 241});
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown[0], 0x00FF00u) << "the window is not shown inside its host";
+
+    Complaints complaints;
+    const unsigned long xWindow = XidOf(hwnd);
+    host.Vanish();
+    // A request about the window that crossed its destruction is no fatal error.
+    MoveOnOurConnection(xWindow);
+    PumpFor(300);
+    EXPECT_TRUE(IsWindow(hwnd));
+    // The window is still its owner's to place, hide, show and destroy.
+    EXPECT_TRUE(MoveWindow(hwnd, 0, 0, 320, 220, TRUE));
+    ShowWindow(hwnd, SW_HIDE);
+    ShowWindow(hwnd, SW_SHOW);
+    PumpFor(200);
+    auto after = Screenshot({210, 240, 211, 241});
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0], 0x00FF00u) << "the window came back on the screen of its own";
+    EXPECT_TRUE(DestroyWindow(hwnd));
+    windows_.clear();
+    PumpFor(100);
+    EXPECT_EQ(complaints.Text(), "");
+}
 } // namespace
 
 namespace {

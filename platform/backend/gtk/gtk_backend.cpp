@@ -22,6 +22,12 @@ NativeWindow* GtkBackend::Find(HWND hwnd) const
     return it == m_windows.end() ? nullptr : it->second.get();
 }
 
+NativeWindow* GtkBackend::Showable(HWND hwnd) const
+{
+    NativeWindow* window = Find(hwnd);
+    return window && !window->Lost() ? window : nullptr;
+}
+
 GtkWindow* GtkBackend::NativeWindowOf(HWND hwnd) const
 {
     NativeWindow* window = Find(hwnd);
@@ -38,7 +44,7 @@ unsigned long GtkBackend::XWindowOf(HWND hwnd) const
 void GtkBackend::CreateNativeWindow(HWND hwnd, const NativeWindowInfo& info)
 {
     auto window = std::make_unique<NativeWindow>(hwnd, info, m_focus, m_viewKeys);
-    if (NativeWindow* owner = Find(info.owner))
+    if (NativeWindow* owner = Showable(info.owner))
         window->SetOwner(owner);
     m_windows[hwnd] = std::move(window);
 }
@@ -64,73 +70,73 @@ void GtkBackend::DestroyNativeWindow(HWND hwnd)
 
 void GtkBackend::SetNativeWindowRect(HWND hwnd, const RECT& rect)
 {
-    if (NativeWindow* window = Find(hwnd))
+    if (NativeWindow* window = Showable(hwnd))
         window->SetRect(rect);
 }
 
 void GtkBackend::SetNativeWindowState(HWND hwnd, NativeWindowState state)
 {
-    if (NativeWindow* window = Find(hwnd))
+    if (NativeWindow* window = Showable(hwnd))
         window->SetState(state);
 }
 
 void GtkBackend::SetNativeWindowTitle(HWND hwnd, const std::wstring& title)
 {
-    if (NativeWindow* window = Find(hwnd))
+    if (NativeWindow* window = Showable(hwnd))
         window->SetTitle(title);
 }
 
 void GtkBackend::SetNativeWindowIcon(HWND hwnd, cairo_surface_t* icon)
 {
-    if (NativeWindow* window = Find(hwnd))
+    if (NativeWindow* window = Showable(hwnd))
         window->SetIcon(icon);
 }
 
 void GtkBackend::SetNativeWindowOwner(HWND hwnd, HWND owner)
 {
-    if (NativeWindow* window = Find(hwnd))
-        window->SetOwner(Find(owner));
+    if (NativeWindow* window = Showable(hwnd))
+        window->SetOwner(Showable(owner));
 }
 
 void GtkBackend::EmbedNativeWindow(HWND hwnd, HWND foreignParent, POINT clientOffset)
 {
-    if (NativeWindow* window = Find(hwnd))
+    if (NativeWindow* window = Showable(hwnd))
         window->Embed(foreignParent, clientOffset);
 }
 
 void GtkBackend::SetNativeWindowTopmost(HWND hwnd, bool topmost)
 {
-    if (NativeWindow* window = Find(hwnd))
+    if (NativeWindow* window = Showable(hwnd))
         window->SetTopmost(topmost);
 }
 
 void GtkBackend::RaiseNativeWindow(HWND hwnd)
 {
-    if (NativeWindow* window = Find(hwnd))
+    if (NativeWindow* window = Showable(hwnd))
         window->Raise();
 }
 
 void GtkBackend::ActivateNativeWindow(HWND hwnd)
 {
-    if (NativeWindow* window = Find(hwnd))
+    if (NativeWindow* window = Showable(hwnd))
         window->Activate();
 }
 
 void GtkBackend::PresentNativeWindow(HWND hwnd, cairo_surface_t* surface, const RECT& dirty)
 {
-    if (NativeWindow* window = Find(hwnd))
+    if (NativeWindow* window = Showable(hwnd))
         window->Present(surface, dirty);
 }
 
 void GtkBackend::SetNativeWindowLayering(HWND hwnd, const NativeLayering& layering)
 {
-    if (NativeWindow* window = Find(hwnd))
+    if (NativeWindow* window = Showable(hwnd))
         window->SetLayering(layering);
 }
 
 void GtkBackend::SetNativeCursor(HWND hwnd, NativeCursor cursor)
 {
-    if (NativeWindow* window = Find(hwnd))
+    if (NativeWindow* window = Showable(hwnd))
         window->SetCursor(cursor);
 }
 
@@ -141,7 +147,7 @@ void GtkBackend::SetNativeCapture(HWND hwnd)
     if (NativeWindow* previous = Find(m_capture))
         previous->Ungrab();
     m_capture = nullptr;
-    if (NativeWindow* window = Find(hwnd); window && window->Grab())
+    if (NativeWindow* window = Showable(hwnd); window && window->Grab())
         m_capture = hwnd;
 }
 
@@ -201,7 +207,7 @@ RECT GtkBackend::GetWorkArea()
 
 UINT GtkBackend::TrackNativePopupMenu(HWND owner, const std::vector<NativeMenuItem>& items, POINT point, UINT flags)
 {
-    NativeWindow* window = Find(owner);
+    NativeWindow* window = Showable(owner);
     return RunPopupMenu(items, point, flags, window ? window->Surface() : nullptr);
 }
 
@@ -227,12 +233,12 @@ void GtkBackend::PlaceNativeView(HWND child, HWND topLevel, const RECT& rect, bo
         if (NativeWindow* old = Find(attached.topLevel))
             old->RemoveView(attached.view);
         attached.topLevel = nullptr;
-        if (NativeWindow* window = Find(topLevel)) {
+        if (NativeWindow* window = Showable(topLevel)) {
             window->AddView(attached.view, child);
             attached.topLevel = topLevel;
         }
     }
-    if (NativeWindow* window = Find(attached.topLevel))
+    if (NativeWindow* window = Showable(attached.topLevel))
         window->PlaceView(attached.view, rect, visible);
 }
 
@@ -245,7 +251,7 @@ void GtkBackend::DeliverNativeKey(HWND child, LPARAM nativeKey, UINT virtualKey,
 
 void GtkBackend::FocusNativeView(HWND topLevel, HWND child)
 {
-    NativeWindow* window = Find(topLevel);
+    NativeWindow* window = Showable(topLevel);
     if (!window)
         return;
     auto it = m_views.find(child);

@@ -58,6 +58,9 @@ public:
 
 private:
     NativeWindow* Find(HWND hwnd) const;
+    // The native window while it has an X window to show on (see NativeWindow::Lost); what
+    // would place, show or draw it asks this, what lets go of it asks Find.
+    NativeWindow* Showable(HWND hwnd) const;
     GdkMonitor* PrimaryMonitor() const;
 
     struct AttachedView {

@@ -165,8 +165,9 @@ void NativeWindow::Embed(HWND foreignParent, POINT clientOffset)
 void NativeWindow::OnHostGone(void* self)
 {
     auto* w = static_cast<NativeWindow*>(self);
-    // The window stays ours until its owner destroys it, with nothing to show on any more; the
-    // focus it had went with the X window.
+    w->m_lost = true;
+    w->m_grabbed = false;
+    // The focus it had went with the X window.
     if (w->m_keyboardFocus.Has()) {
         w->m_keyboardFocus = KeyboardFocus();
         BackendActivated(w->m_hwnd, false);

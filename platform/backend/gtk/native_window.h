@@ -48,6 +48,10 @@ public:
     // rectangle is then in that window's client coordinates, which start at `clientOffset`.
     void Embed(HWND foreignParent, POINT clientOffset);
 
+    // Its X window went with the other process's window it was shown in: the window stays
+    // until its owner destroys it, with nothing left to place, show or draw.
+    bool Lost() const { return m_lost; }
+
     GtkWindow* Window() const { return GTK_WINDOW(m_window); }
     // The realized X window, or null before the window was first shown.
     GdkWindow* Surface() const { return gtk_widget_get_window(m_window); }
@@ -113,4 +117,5 @@ private:
     bool m_wmMaximized = false;  // the window manager reports the window maximised
     HWND m_foreignParent = nullptr;  // embedded in this window of another process
     POINT m_embedOffset{0, 0};
+    bool m_lost = false;
 };
