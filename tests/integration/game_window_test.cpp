@@ -323,7 +323,8 @@ TEST(GameWindow, EndsThroughItsWatchWithoutXErrorsWhenTheFrameIsKilled)
     // on until its watch notices the frame is gone and ends it normally.
     kill(client.Pid(), SIGKILL);
     int status = -1;
-    EXPECT_TRUE(WaitFor([&] { return waitpid(game, &status, WNOHANG) == game; }, 4000)) << "it outlived its frame";
+    // Only how it ends counts here (the first test checks how soon), so a loaded machine gets time.
+    EXPECT_TRUE(WaitFor([&] { return waitpid(game, &status, WNOHANG) == game; }, 15000)) << "it outlived its frame";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     const std::string log = Capture("cat '" + errors + "'");
     for (const char* noise : {"X Window System error", "unexpectedly destroyed", "CRITICAL"})
