@@ -40,13 +40,20 @@ bool Read(GdkDisplay* display, GdkRectangle& area)
     if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WORKAREA")))
         return false;
     Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
-    const std::vector<long> workAreas = RootCardinals(xdisplay, "_NET_WORKAREA");
-    const std::vector<long> current = RootCardinals(xdisplay, "_NET_CURRENT_DESKTOP");
-    const size_t desktop = current.empty() ? 0 : static_cast<size_t>(current[0]);
-    if (workAreas.size() < (desktop + 1) * 4 || workAreas[desktop * 4 + 2] <= 0 || workAreas[desktop * 4 + 3] <= 0)
+    return CurrentArea(RootCardinals(xdisplay, "_NET_WORKAREA"), RootCardinals(xdisplay, "_NET_CURRENT_DESKTOP"), area);
+}
+
+bool CurrentArea(const std::vector<long>& workAreas, const std::vector<long>& currentDesktop, GdkRectangle& area)
+{
+    // Xlib widens 32-bit values with their sign: "no desktop" (0xFFFFFFFF) arrives as -1.
+    const long desktop = currentDesktop.empty() ? 0 : currentDesktop[0];
+    if (desktop < 0 || static_cast<unsigned long>(desktop) >= workAreas.size() / 4)
         return false;
-    area = GdkRectangle{static_cast<int>(workAreas[desktop * 4]), static_cast<int>(workAreas[desktop * 4 + 1]),
-                        static_cast<int>(workAreas[desktop * 4 + 2]), static_cast<int>(workAreas[desktop * 4 + 3])};
+    const long* values = workAreas.data() + 4 * desktop;
+    if (values[2] <= 0 || values[3] <= 0)
+        return false;
+    area = GdkRectangle{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                        static_cast<int>(values[3])};
     return true;
 }
 
