@@ -127,6 +127,22 @@ std::string CallTrayItem(const std::string& item, const std::string& method, int
                  "org.kde.StatusNotifierItem." + method + " " + std::to_string(x) + " " + std::to_string(y) + " 2>&1");
 }
 
+// A property of the client's tray item, in gdbus's text form.
+std::string TrayItemProperty(const std::string& item, const std::string& name)
+{
+    return Shell("gdbus call --session --dest " + item + " --object-path /StatusNotifierItem --method "
+                 "org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem " + name + " 2>&1");
+}
+
+// The bytes of the first picture in an IconPixmap's text form "(<[(w, h, [byte 0x.., ...])]>,)".
+std::vector<int> PixmapBytes(const std::string& text)
+{
+    std::vector<int> bytes;
+    for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+        bytes.push_back(std::stoi(text.substr(at + 2, 2), nullptr, 16));
+    return bytes;
+}
+
 // The tray icon's menu: a window of the client that it places itself.
 bool FindTrayMenu(ClientWindow& out)
 {
@@ -279,11 +295,25 @@ TEST_F(ClientServices, HotKeysWorkWhileTheFrameIsActive)
     EXPECT_TRUE(client_->Running());
 }
 
-TEST_F(ClientServices, TheTrayMenuOpensLeftOfTheClickAndEachItemWorks)
+TEST_F(ClientServices, TheTrayItemShowsTheClientAndItsMenuWorks)
 {
     const ClientWindow frame = Start();
     std::string item;
     ASSERT_TRUE(WaitFor([&] { return !(item = TrayItem()).empty(); }, 15000)) << "no tray item";
+
+    // The item carries the client's title and its icon at the system's icon size, 32 x 32, in
+    // ARGB: opaque pixels of more than one colour.
+    EXPECT_NE(TrayItemProperty(item, "Title").find(std::string("'") + kClientTitle + "'"), std::string::npos)
+        << TrayItemProperty(item, "Title");
+    const std::string pixmap = TrayItemProperty(item, "IconPixmap");
+    EXPECT_EQ(pixmap.rfind("(<[(32, 32, [byte ", 0), 0u) << pixmap.substr(0, 80);
+    const std::vector<int> argb = PixmapBytes(pixmap);
+    ASSERT_EQ(argb.size(), 32u * 32u * 4u);
+    std::set<std::vector<int>> opaqueColours;
+    for (size_t i = 0; i < argb.size(); i += 4)
+        if (argb[i] == 0xff)
+            opaqueColours.insert({argb[i + 1], argb[i + 2], argb[i + 3]});
+    EXPECT_GE(opaqueColours.size(), 2u) << "a blank icon";
 
     // The menu's left edge lies 130 pixels left of the place the tray host reports, or of the
     // pointer when the host reports none, and the menu stays on the screen. The user's pointer
