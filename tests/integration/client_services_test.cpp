@@ -295,6 +295,27 @@ TEST_F(ClientServices, HotKeysWorkWhileTheFrameIsActive)
     EXPECT_TRUE(client_->Running());
 }
 
+// A hot key another program holds has no function in the frame; the other keys work as ever.
+TEST_F(ClientServices, AHotKeyHeldByAnotherProgramDoesNothing)
+{
+    HeldKey other("F10");
+    ClientWindow frame = Start();
+    ASSERT_TRUE(StripShown(frame));
+
+    // F11 right after F10 enters full screen only if F10 left the frame shown and active.
+    EXPECT_TRUE(Xdotool("key F10"));
+    EXPECT_TRUE(Xdotool("key F11"));
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && !StripShown(frame); }, 15000))
+        << "F10 hid the frame, or F11 did not work";
+    EXPECT_TRUE(WaitFor([&] { return other.Pressed(); }, 5000)) << "F10 did not go to the program that holds it";
+    EXPECT_TRUE(Xdotool("key F11"));
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && StripShown(frame); }, 15000));
+    const int loads = site_->Count("/play.php");
+    EXPECT_TRUE(Xdotool("key F5"));
+    EXPECT_TRUE(WaitFor([&] { return site_->Count("/play.php") == loads + 1; }, 30000)) << "F5 did not reload";
+    EXPECT_TRUE(client_->Running());
+}
+
 TEST_F(ClientServices, TheTrayItemShowsTheClientAndItsMenuWorks)
 {
     const ClientWindow frame = Start();

@@ -373,6 +373,34 @@ void PointerPosition(int& x, int& y)
     XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &windowX, &windowY, &buttons);
 }
 
+HeldKey::HeldKey(const std::string& keysym)
+{
+    Display* d = TheDisplay();
+    keycode_ = XKeysymToKeycode(d, XStringToKeysym(keysym.c_str()));
+    if (keycode_ == 0)
+        throw std::runtime_error("no key " + keysym);
+    XGrabKey(d, keycode_, 0, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync);
+    XSync(d, False);
+}
+
+HeldKey::~HeldKey()
+{
+    Display* d = TheDisplay();
+    XUngrabKey(d, keycode_, 0, DefaultRootWindow(d));
+    XSync(d, False);
+}
+
+bool HeldKey::Pressed()
+{
+    Display* d = TheDisplay();
+    XSync(d, False);
+    bool pressed = false;
+    XEvent event;
+    while (XCheckTypedEvent(d, KeyPress, &event))
+        pressed = pressed || static_cast<int>(event.xkey.keycode) == keycode_;
+    return pressed;
+}
+
 unsigned long KeyboardFocus()
 {
     Display* d = TheDisplay();

@@ -109,6 +109,22 @@ bool Xdotool(const std::string& arguments);
 void ParkPointer();
 // Where the pointer is on the screen.
 void PointerPosition(int& x, int& y);
+// A key held on the whole screen by the test program, as another program may hold it: while it
+// lives, presses of the key (without modifiers) come to the test, not to the client.
+class HeldKey {
+public:
+    explicit HeldKey(const std::string& keysym);
+    ~HeldKey();
+    HeldKey(const HeldKey&) = delete;
+    HeldKey& operator=(const HeldKey&) = delete;
+
+    // Whether a press of the key has come to the test since the last call.
+    bool Pressed();
+
+private:
+    int keycode_ = 0;
+};
+
 // The client's top-level window that holds the X keyboard focus, or 0.
 unsigned long KeyboardFocus();
 
