@@ -105,7 +105,7 @@ NativeWindow::~NativeWindow()
         g_source_remove(m_settleTimer);
     Ungrab();
     for (auto& [view, place] : m_views) {
-        g_signal_handlers_disconnect_by_data(view, this);
+        g_signal_handlers_disconnect_by_data(place.pressTarget, this);
         gtk_container_remove(GTK_CONTAINER(m_overlay), view);
         g_object_unref(view);
     }
@@ -376,11 +376,17 @@ void NativeWindow::AddView(GtkWidget* view, HWND child)
     if (m_views.count(view))
         return;
     g_object_ref(view);
+    // A view may be a border around the web engine's widget. The engine takes its presses and
+    // lets none of them on to the border, so the press is watched on the widget inside.
+    GtkWidget* pressTarget = view;
+    while (GTK_IS_BIN(pressTarget) && gtk_bin_get_child(GTK_BIN(pressTarget)))
+        pressTarget = gtk_bin_get_child(GTK_BIN(pressTarget));
     m_views[view] = ViewPlace{};
     m_views[view].child = child;
+    m_views[view].pressTarget = pressTarget;
     gtk_widget_hide(view);
     gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), view);
-    g_signal_connect(view, "button-press-event", G_CALLBACK(OnViewPress), this);
+    g_signal_connect(pressTarget, "button-press-event", G_CALLBACK(OnViewPress), this);
 }
 
 void NativeWindow::RemoveView(GtkWidget* view)
@@ -388,7 +394,7 @@ void NativeWindow::RemoveView(GtkWidget* view)
     auto it = m_views.find(view);
     if (it == m_views.end())
         return;
-    g_signal_handlers_disconnect_by_data(view, this);
+    g_signal_handlers_disconnect_by_data(it->second.pressTarget, this);
     gtk_container_remove(GTK_CONTAINER(m_overlay), view);
     g_object_unref(view);
     m_views.erase(it);
@@ -526,7 +532,7 @@ gboolean NativeWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer self
     return TRUE;
 }
 
-gboolean NativeWindow::OnViewPress(GtkWidget* view, GdkEventButton*, gpointer self)
+gboolean NativeWindow::OnViewPress(GtkWidget* pressTarget, GdkEventButton*, gpointer self)
 {
     // The page handles its clicks itself; the window manager still hears of them, so that the
     // click activates the window and gives the page's window the focus as any click would.
@@ -534,7 +540,8 @@ gboolean NativeWindow::OnViewPress(GtkWidget* view, GdkEventButton*, gpointer se
     // Inside another process's window the window manager gives us no focus: take it.
     if (w->m_foreignParent)
         foreign_embedding::TakeFocus(w->Surface());
-    auto it = w->m_views.find(view);
+    auto it = std::find_if(w->m_views.begin(), w->m_views.end(),
+                           [&](const auto& entry) { return entry.second.pressTarget == pressTarget; });
     if (it != w->m_views.end() && it->second.child)
         BackendViewClicked(it->second.child);
     return FALSE;

@@ -59,7 +59,7 @@ public:
 private:
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
     static gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer self);
-    static gboolean OnViewPress(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean OnViewPress(GtkWidget* pressTarget, GdkEventButton* event, gpointer self);
     static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
     static gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self);
     static gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self);
@@ -108,6 +108,7 @@ private:
     guint m_settleTimer = 0;
     struct ViewPlace {
         HWND child = nullptr;
+        GtkWidget* pressTarget = nullptr;  // the widget inside the view that takes the presses
         GdkRectangle rect{0, 0, 0, 0};
         bool visible = false;
     };
