@@ -209,11 +209,6 @@ void ExpectCloseQuestion(const ClientWindow& box)
                         << " pixels";
 }
 
-void AnswerQuestion(const ClientWindow& box, bool ok)
-{
-    ClickAt(box.rect.x + (ok ? 45 : 137) + 41, box.rect.y + 112 - 45 + 17);
-}
-
 TEST(Launcher, KeepsItsKeysAndAsksBeforeClosing)
 {
     DemoSite site;
@@ -237,7 +232,7 @@ TEST(Launcher, KeepsItsKeysAndAsksBeforeClosing)
         ParkPointer();
         Sleep(300);
         ExpectCloseQuestion(box);
-        AnswerQuestion(box, false);
+        AnswerMessageBox(box, false);
         EXPECT_TRUE(Gone(FindMessageBox));
         EXPECT_TRUE(FindLauncher(launcher));
         EXPECT_TRUE(FindPopup(popup));
@@ -247,7 +242,7 @@ TEST(Launcher, KeepsItsKeysAndAsksBeforeClosing)
     // The popup's close button asks the same; yes ends the process at once with 0.
     ClickAt(popup.rect.x + 1349 + 14, popup.rect.y + 153 + 14);
     ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 15000)) << "no question from the close button";
-    AnswerQuestion(box, true);
+    AnswerMessageBox(box, true);
     EXPECT_EQ(client.WaitForExit(30000), 0);
     EXPECT_FALSE(FindFrame(frame));
     EXPECT_EQ(site.Count("/play.php"), 0);
@@ -510,7 +505,7 @@ TEST(BadInput, LauncherOutlivesABrokenLoginPage)
         EXPECT_FALSE(FindFrame(frame));
         ClickAt(popup.rect.x + 1349 + 14, popup.rect.y + 153 + 14);
         ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 15000)) << "the close button does not ask";
-        AnswerQuestion(box, true);
+        AnswerMessageBox(box, true);
         EXPECT_EQ(client.WaitForExit(30000), 0);
     }
 }

@@ -203,9 +203,19 @@ int DemoSite::Count(const std::string& path) const
     return at == std::string::npos ? 0 : std::atoi(stats.c_str() + at + key.size());
 }
 
+int DemoSite::Served(const std::string& target) const
+{
+    const std::string stats = Run("curl -s http://127.0.0.1:18080/stats");
+    const std::string entry = "\"GET " + target + "\"";
+    int count = 0;
+    for (size_t at = stats.find(entry); at != std::string::npos; at = stats.find(entry, at + 1))
+        ++count;
+    return count;
+}
+
 bool DemoSite::Saw(const std::string& target) const
 {
-    return Run("curl -s http://127.0.0.1:18080/stats").find("\"GET " + target + "\"") != std::string::npos;
+    return Served(target) > 0;
 }
 
 Client::Client()
@@ -288,6 +298,14 @@ bool FindFrame(ClientWindow& out)
 bool FindMessageBox(ClientWindow& out)
 {
     return FindBy([](const ClientWindow& w) { return w.rect.w == 256 && w.rect.h == 112; }, out);
+}
+
+void AnswerMessageBox(const ClientWindow& box, bool ok)
+{
+    // The buttons: OK at (45, 67), cancel at (137, 67), each 82 × 34.
+    Xdotool("mousemove --sync " + std::to_string(box.rect.x + (ok ? 45 : 137) + 41) + " " +
+            std::to_string(box.rect.y + 67 + 17) + " click 1");
+    Sleep(300);
 }
 
 Pixels Screenshot(const Rect& r)

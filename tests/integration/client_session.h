@@ -35,6 +35,8 @@ public:
     int Count(const std::string& path) const;
     // Whether the site has lately answered a GET of exactly this target (path and query).
     bool Saw(const std::string& target) const;
+    // How many of the site's latest requests were a GET of exactly this target.
+    int Served(const std::string& target) const;
     // What the site has reported on its log (logins accepted and refused, with the user name
     // the form sent).
     std::string Log() const;
@@ -83,6 +85,8 @@ bool FindLauncher(ClientWindow& out);
 bool FindPopup(ClientWindow& out);
 bool FindFrame(ClientWindow& out);
 bool FindMessageBox(ClientWindow& out);
+// Clicks OK (or cancel) in the client's message box.
+void AnswerMessageBox(const ClientWindow& box, bool ok);
 
 // Pixels of the screen as 0xRRGGBB.
 struct Pixels {

@@ -1,6 +1,8 @@
 // A game-window process in a running client's frame: started by attach_game_window as an outside
-// launcher does, it shows its page inside the frame below the title strip, follows the frame's
-// full screen, reloads with the frame's refresh button, and ends when the frame's process dies. Observed from outside, through the X server and the demo site.
+// launcher does, it shows its page inside the frame below the title strip, takes the keys typed
+// into its page, follows the frame's full screen and refresh (buttons and hot keys), and ends
+// before the frame when the frame closes it, or after the frame's process died. Observed from
+// outside, through the X server and the demo site.
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -13,11 +15,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,8 +46,7 @@ std::string Binary(const std::string& relative)
 
 int PanelHeight()
 {
-    const char* value = std::getenv("MORVANE_TEST_DESKTOP");
-    return value != nullptr && std::string(value) == "1" ? 40 : 0;
+    return OnDesktop() ? 40 : 0;
 }
 
 std::string Capture(const std::string& command, int* status = nullptr)
@@ -93,15 +97,15 @@ std::string WorkFile(const std::string& name)
     return std::string(std::getenv("MORVANE_TEST_WORK") ? std::getenv("MORVANE_TEST_WORK") : "/tmp") + "/" + name;
 }
 
-// Starts a game window in the running frame; its process id. With `errorFile`, what the game
-// window's process writes to its standard error goes there.
-pid_t AttachGameWindow(const std::string& errorFile = "")
+// Starts a game window showing the page in the running frame; its process id. With `errorFile`,
+// what the game window's process writes to its standard error goes there.
+pid_t AttachGameWindow(const std::string& page = kGameWindowPage, const std::string& errorFile = "")
 {
     // Its output goes to a file: the started process inherits it and keeps it open.
     const std::string file = WorkFile("attach.out");
     int status = -1;
     Capture("'" + Binary("tools/attach_game_window/attach_game_window") + "' '" + Binary("app/Roviza_Mx") + "' '" +
-                kGameWindowPage + "' >'" + file + "'" + (errorFile.empty() ? "" : " 2>'" + errorFile + "'"),
+                page + "' >'" + file + "'" + (errorFile.empty() ? "" : " 2>'" + errorFile + "'"),
             &status);
     std::string out = Capture("cat '" + file + "'");
     EXPECT_EQ(status, 0) << out;
@@ -224,9 +228,57 @@ public:
 private:
     std::vector<std::pair<std::string, mode_t>> m_modes;
 };
+
+// The process whose window holds the X keyboard focus itself (not the top-level window around it).
+pid_t FocusedProcess()
+{
+    return static_cast<pid_t>(std::atol(Capture("xdotool getwindowfocus -f getwindowpid 2>/dev/null").c_str()));
+}
+
+// The game window's page over the frame's whole width from 30 pixels down, the strip left free.
+bool ShowsBelowTheStrip(int frameHeight)
+{
+    return ShowsAt(2, 31, kGameWindowBackground) && ShowsAt(kScreenW - 3, frameHeight - 3, kGameWindowBackground) &&
+           !ShowsAt(2, 29, kGameWindowBackground);
+}
+
+// Watches both processes closely until both have ended: by how many milliseconds the game
+// window's process ended before the frame's (negative: after it; 0 when not told apart).
+double GameWindowLead(pid_t game, pid_t frame)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    std::optional<Clock::time_point> gameEnd, frameEnd;
+    while ((!gameEnd || !frameEnd) && Clock::now() - start < std::chrono::seconds(30)) {
+        // In this order: a game window seen ended while the frame is still seen running ended first.
+        if (!gameEnd && Ended(game))
+            gameEnd = Clock::now();
+        if (!frameEnd && Ended(frame))
+            frameEnd = Clock::now();
+        usleep(500);
+    }
+    if (!gameEnd || !frameEnd)
+        return 0;
+    return std::chrono::duration<double, std::milli>(*frameEnd - *gameEnd).count();
+}
+
+// Answers the frame's question with OK: the frame closes its game window, whose process ends
+// before the frame's own.
+void AcceptAndSeeTheGameWindowEndFirst(Client& client, pid_t game)
+{
+    ClientWindow box;
+    ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 15000)) << "no question";
+    // Watched from before the answer: both may have ended by the time the click is done.
+    std::future<double> lead = std::async(std::launch::async, GameWindowLead, game, client.Pid());
+    AnswerMessageBox(box, true);
+    const double ms = lead.get();
+    EXPECT_GT(ms, 0) << "the game window's process ended " << -ms << " ms after the frame's";
+    EXPECT_EQ(client.WaitForExit(30000), 0);
+}
+
 } // namespace
 
-TEST(GameWindow, SitsBelowTheStripReloadsFollowsFullScreenAndEndsWithTheFrame)
+TEST(GameWindow, SitsBelowTheStripTakesKeysFollowsTheFrameAndEndsWithIt)
 {
     DemoSite site({"--autologin", "--autologin-ms", "500"});
     ParkPointer();
@@ -237,10 +289,8 @@ TEST(GameWindow, SitsBelowTheStripReloadsFollowsFullScreenAndEndsWithTheFrame)
     pid_t game = AttachGameWindow();
     ASSERT_GT(game, 0);
     // Over the frame's whole width from 30 pixels down; the strip stays the frame's.
-    EXPECT_TRUE(WaitFor([&] { return ShowsAt(2, 31, kGameWindowBackground); }, 60000))
-        << "the game window's page does not show below the strip";
-    EXPECT_TRUE(ShowsAt(kScreenW - 3, height - 3, kGameWindowBackground)) << "it does not reach the frame's corner";
-    EXPECT_FALSE(ShowsAt(2, 29, kGameWindowBackground)) << "it covers the title strip";
+    EXPECT_TRUE(WaitFor([&] { return ShowsBelowTheStrip(height); }, 60000))
+        << "the game window's page does not show below the strip, up to the frame's corner";
     EXPECT_FALSE(ShowsAt(kScreenW / 2, 15, kGameWindowBackground));
     SavePng(Screenshot(Rect{0, 0, kScreenW, kScreenH}),
             std::string(std::getenv("MORVANE_TEST_WORK") ? std::getenv("MORVANE_TEST_WORK") : "/tmp") +
@@ -257,15 +307,39 @@ TEST(GameWindow, SitsBelowTheStripReloadsFollowsFullScreenAndEndsWithTheFrame)
         << site.Count("/game_window.html");
     EXPECT_TRUE(WaitFor([&] { return ShowsAt(2, 31, kGameWindowBackground); }, 30000));
 
-    // Full screen (the strip's button): the frame re-places the game window over all of it.
-    ParkPointer();
-    Xdotool("mousemove --sync " + std::to_string(kScreenW - 192 + 42) + " 15 click 1");
+    // A click into the page gives it the keyboard focus: keys reach the page, Escape and Enter
+    // included, and neither closes nor hides the game window.
+    Xdotool("mousemove --sync 600 500 click 1");
+    EXPECT_TRUE(WaitFor([&] { return FocusedProcess() == game; }, 15000))
+        << "the focus is not in the game window but in the window of process " << FocusedProcess();
+    Xdotool("key --delay 100 a Escape Return");
+    EXPECT_TRUE(WaitFor([&] { return site.Served("/key?name=Escape") == 1 && site.Served("/key?name=Enter") == 1; },
+                        15000))
+        << "Escape and Enter did not reach the page; a reached it " << site.Served("/key?name=a") << " times";
+    Sleep(1000);
+    EXPECT_TRUE(ShowsBelowTheStrip(height)) << "the game window went";
+    EXPECT_FALSE(Ended(game));
+    EXPECT_TRUE(FindFrame(shown));
+    EXPECT_EQ(FocusedProcess(), game);
+
+    // With the focus in the game window the frame is still the active window, and its hot keys
+    // work: F5 reloads the game window's page, F11 puts it over the whole screen and back.
+    const int reloads = site.Count("/game_window.html");
+    Xdotool("key F5");
+    EXPECT_TRUE(WaitFor([&] { return site.Count("/game_window.html") >= reloads + 1; }, 30000)) << "F5 did not reload";
+    EXPECT_TRUE(WaitFor([&] { return ShowsBelowTheStrip(height); }, 30000));
+    Xdotool("key F11");
     EXPECT_TRUE(WaitFor([&] { return FindFrame(shown) && shown.rect == (Rect{0, 0, kScreenW, kScreenH}); }, 15000))
         << ToString(shown.rect);
     EXPECT_TRUE(WaitFor([&] { return ShowsAt(2, 2, kGameWindowBackground) && ShowsAt(kScreenW - 3, kScreenH - 3,
                                                                                         kGameWindowBackground); },
                         15000))
         << "in full screen the game window does not cover the whole frame";
+    Xdotool("key F11");
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(shown) && shown.rect == frame.rect; }, 15000)) << ToString(shown.rect);
+    EXPECT_TRUE(WaitFor([&] { return ShowsBelowTheStrip(height); }, 15000))
+        << "out of full screen the game window is not back below the strip";
+    EXPECT_FALSE(ShowsAt(kScreenW - 3, kScreenH - 3, kGameWindowBackground)) << "it still covers the panel";
     EXPECT_FALSE(Ended(game));
 
     // The frame's process dies: the game window's process follows within about two seconds.
@@ -315,7 +389,7 @@ TEST(GameWindow, EndsThroughItsWatchWithoutXErrorsWhenTheFrameIsKilled)
     Client client;
     LoggedInFrame(site);
     const std::string errors = WorkFile("game-window.err");
-    pid_t game = AttachGameWindow(errors);
+    pid_t game = AttachGameWindow(kGameWindowPage, errors);
     ASSERT_GT(game, 0);
     EXPECT_TRUE(WaitFor([&] { return ShowsAt(2, 31, kGameWindowBackground); }, 60000));
 
@@ -382,4 +456,62 @@ TEST(GameWindow, AnotherUserCanNeitherPostNorSendToTheFrameOrTheGameWindow)
     EXPECT_FALSE(FindMessageBox(box)) << "the frame was asked to close";
     EXPECT_TRUE(ShowsAt(2, 31, kGameWindowBackground));
     kill(game, SIGKILL);
+}
+
+TEST(GameWindow, ASecondOneReplacesTheFirstAndExitClosesItBeforeTheFrameEnds)
+{
+    DemoSite site({"--autologin", "--autologin-ms", "500"});
+    ParkPointer();
+    Client client;
+    LoggedInFrame(site);
+    const int height = kScreenH - PanelHeight();
+
+    pid_t first = AttachGameWindow();
+    ASSERT_GT(first, 0);
+    EXPECT_TRUE(WaitFor([&] { return ShowsBelowTheStrip(height); }, 60000));
+    const std::string secondPage = std::string(kGameWindowPage) + "?second";
+    pid_t second = AttachGameWindow(secondPage);
+    ASSERT_GT(second, 0);
+    EXPECT_TRUE(WaitFor([&] { return site.Served("/game_window.html?second") == 1; }, 60000));
+
+    // The frame now refreshes the second one only.
+    ParkPointer();
+    Xdotool("mousemove --sync " + std::to_string(kScreenW - 458 + 39) + " 15 click 1");
+    EXPECT_TRUE(WaitFor([&] { return site.Served("/game_window.html?second") == 2; }, 30000))
+        << "the refresh did not reach the second game window";
+    Sleep(1000);
+    EXPECT_EQ(site.Served("/game_window.html"), 1) << "the refresh still reached the first one";
+
+    // Alt+F4, OK: the frame closes the attached game window before it ends itself; the first
+    // one follows its frame by itself.
+    ParkPointer();
+    Xdotool("key alt+F4");
+    AcceptAndSeeTheGameWindowEndFirst(client, second);
+    EXPECT_TRUE(WaitFor([&] { return Ended(first); }, 4000)) << "the first game window outlived the frame";
+    for (pid_t game : {first, second})
+        if (!Ended(game))
+            kill(game, SIGKILL);
+}
+
+TEST(GameWindow, ServerReselectionClosesItBeforeTheFrameEnds)
+{
+    DemoSite site({"--autologin", "--autologin-ms", "500"});
+    ParkPointer();
+    Client client;
+    LoggedInFrame(site);
+    pid_t game = AttachGameWindow();
+    ASSERT_GT(game, 0);
+    EXPECT_TRUE(WaitFor([&] { return ShowsBelowTheStrip(kScreenH - PanelHeight()); }, 60000));
+
+    // The strip's server button, then OK.
+    ParkPointer();
+    Xdotool("mousemove --sync " + std::to_string(kScreenW - 522 + 12) + " 14 click 1");
+    AcceptAndSeeTheGameWindowEndFirst(client, game);
+    if (!Ended(game))
+        kill(game, SIGKILL);
+    // The client started again is no child of this test: end it by its window.
+    ClientWindow launcher;
+    EXPECT_TRUE(WaitFor([&] { return FindLauncher(launcher); }, 90000)) << "the new start shows no launcher";
+    if (FindLauncher(launcher))
+        Capture("kill -9 $(xdotool getwindowpid " + std::to_string(launcher.id) + ") 2>/dev/null");
 }
