@@ -1,8 +1,9 @@
 // A game-window process in a running client's frame: started by attach_game_window as an outside
 // launcher does, it shows its page inside the frame below the title strip, takes the keys typed
-// into its page, follows the frame's full screen and refresh (buttons and hot keys), and ends
-// before the frame when the frame closes it, or after the frame's process died. Observed from
-// outside, through the X server and the demo site.
+// into its page, follows the frame's full screen and refresh (buttons and hot keys), shows again
+// on the frame's layout when something hid it, and ends before the frame when the frame closes
+// it, or after the frame's process died. Observed from outside, through the X server and the
+// demo site.
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <future>
 #include <optional>
 #include <sstream>
@@ -145,14 +147,29 @@ std::string SocketOf(unsigned long handle)
     return {};
 }
 
-// One posted (kind 3) or sent (kind 4) message as the window protocol frames it.
-std::vector<uint8_t> MessageRequest(uint32_t kind, unsigned long handle, uint32_t message, uint32_t wParam)
+// A request as the window protocol frames it: the header (magic, kind, payload length), then the
+// payload's 32-bit words, all little endian.
+std::vector<uint8_t> Request(uint32_t kind, std::initializer_list<uint32_t> payload)
 {
+    std::vector<uint32_t> words = {0x4D574E44u, kind, static_cast<uint32_t>(4 * payload.size())};
+    words.insert(words.end(), payload);
     std::vector<uint8_t> bytes;
-    for (uint32_t v : {0x4D574E44u, kind, 24u, static_cast<uint32_t>(handle), message, wParam, 0u, 0u, 0u})
+    for (uint32_t v : words)
         for (int i = 0; i < 4; ++i)
             bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
     return bytes;
+}
+
+// One posted (kind 3) or sent (kind 4) message.
+std::vector<uint8_t> MessageRequest(uint32_t kind, unsigned long handle, uint32_t message, uint32_t wParam)
+{
+    return Request(kind, {static_cast<uint32_t>(handle), message, wParam, 0u, 0u, 0u});
+}
+
+// SetWindowPos (kind 5) of the window with these flags, at no place and size of its own.
+std::vector<uint8_t> PlacementRequest(unsigned long handle, uint32_t flags)
+{
+    return Request(5, {static_cast<uint32_t>(handle), 0u, 0u, 0u, 0u, 0u, flags});
 }
 
 enum class Outcome { NoConnection, Refused, NotDelivered, Delivered };
@@ -328,13 +345,21 @@ TEST(GameWindow, SitsBelowTheStripTakesKeysFollowsTheFrameAndEndsWithIt)
     Xdotool("key F5");
     EXPECT_TRUE(WaitFor([&] { return site.Count("/game_window.html") >= reloads + 1; }, 30000)) << "F5 did not reload";
     EXPECT_TRUE(WaitFor([&] { return ShowsBelowTheStrip(height); }, 30000));
+    // Hidden by another process of the user (SetWindowPos with SWP_HIDEWINDOW), the game window
+    // lets the frame's own page show; the frame's next layout shows it again.
+    const unsigned long gameHandle = GameWindowHandleIn(frame.id);
+    ASSERT_NE(gameHandle, 0u);
+    // SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE
+    const uint32_t kHideInPlace = 0x0080 | 0x0001 | 0x0002 | 0x0004 | 0x0010;
+    EXPECT_EQ(Exchange(SocketOf(gameHandle), PlacementRequest(gameHandle, kHideInPlace)), Outcome::Delivered);
+    EXPECT_TRUE(WaitFor([&] { return ShowsAt(2, 31, kGamePageBackground); }, 15000)) << "the game window did not hide";
     Xdotool("key F11");
     EXPECT_TRUE(WaitFor([&] { return FindFrame(shown) && shown.rect == (Rect{0, 0, kScreenW, kScreenH}); }, 15000))
         << ToString(shown.rect);
     EXPECT_TRUE(WaitFor([&] { return ShowsAt(2, 2, kGameWindowBackground) && ShowsAt(kScreenW - 3, kScreenH - 3,
                                                                                         kGameWindowBackground); },
                         15000))
-        << "in full screen the game window does not cover the whole frame";
+        << "in full screen the game window does not show over the whole frame";
     Xdotool("key F11");
     EXPECT_TRUE(WaitFor([&] { return FindFrame(shown) && shown.rect == frame.rect; }, 15000)) << ToString(shown.rect);
     EXPECT_TRUE(WaitFor([&] { return ShowsBelowTheStrip(height); }, 15000))
