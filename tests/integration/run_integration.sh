@@ -135,17 +135,27 @@ if [ "$desktop" -eq 1 ]; then
     cat "$work/openbox.log" >&2 || true
     exit 1
   fi
-  tint2 -c "$here/desktop/tint2rc" >"$work/tint2.log" 2>&1 &
-  pids+=($!)
   height="${screen#*x}"
   height="${height%%x*}"
   # The work area is "x, y, width, height" per desktop: ready once the panel's strut is out of it.
-  if ! wait_for_root_property _NET_WORKAREA "= 0, 0, [0-9]+, $((height - 40))(,|\$)"; then
-    echo "run_integration.sh: the panel's strut did not reach the work area:" >&2
+  # On a loaded machine the manager has at times never counted a panel's strut (the work area
+  # stayed the whole screen while the panel ran): such a panel is started again.
+  panel_ready=0
+  for attempt in 1 2 3; do
+    tint2 -c "$here/desktop/tint2rc" >"$work/tint2.log" 2>&1 &
+    panel=$!
+    pids+=($panel)
+    if wait_for_root_property _NET_WORKAREA "= 0, 0, [0-9]+, $((height - 40))(,|\$)"; then
+      panel_ready=1
+      break
+    fi
+    echo "run_integration.sh: the panel's strut did not reach the work area (attempt $attempt):" >&2
     xprop -root _NET_WORKAREA >&2 || true
     cat "$work/tint2.log" >&2 || true
-    exit 1
-  fi
+    kill "$panel" 2>/dev/null || true
+    wait "$panel" 2>/dev/null || true
+  done
+  [ "$panel_ready" -eq 1 ] || exit 1
   export MORVANE_TEST_DESKTOP=1 MORVANE_IT_PANEL_HEIGHT=40
 fi
 if [ "$compositor" -eq 1 ]; then
