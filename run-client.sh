@@ -6,7 +6,7 @@
 #   ./run-client.sh --real-home   use your own HOME (the client installs itself there: desktop
 #                                 and start-menu entries, its folders under ~/.local/share)
 #   ./run-client.sh --headless    run under a private X server even when a display exists
-#   ./run-client.sh --seconds N   how long a headless run lasts (default 60)
+#   ./run-client.sh --seconds N   how long a headless run lasts (default 90)
 #   ./run-client.sh --shots DIR   where a headless run saves its screenshots (default screenshots/)
 #
 # The screenshots of the README are made by: ./run-client.sh --headless --shots docs/screenshots
@@ -30,7 +30,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${BUILD_DIR:-$root/build}"
 real_home=0
 headless=0
-seconds=60
+seconds=90
 shots="$root/screenshots"
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -183,7 +183,7 @@ frame_services_shots() {
   fi
   # The cache cleaning, behind its overlay; a full cache keeps it busy long enough to be seen.
   local planted="$XDG_CACHE_HOME/morvane/webkit/planted"
-  for d in $(seq 40); do mkdir -p "$planted/d$d" && (cd "$planted/d$d" && touch $(seq -f 'f%g' 400)); done
+  for d in $(seq 100); do mkdir -p "$planted/d$d" && (cd "$planted/d$d" && touch $(seq -f 'f%g' 1000)); done
   # The overlay is one more window on exactly the frame's rectangle.
   local frame_sized="xwininfo -root -tree | grep -c ' ${w}x${h}+${x}+${y} '" before tries=0
   before=$(eval "$frame_sized")
@@ -192,7 +192,7 @@ frame_services_shots() {
     sleep 0.1; tries=$((tries + 1))
   done
   if [ "$(eval "$frame_sized")" -gt "$before" ]; then
-    sleep 0.5
+    sleep 0.2 # its first picture
     import -window root "$shots/overlay.png" && echo "  saved $shots/overlay.png"
   fi
 }
