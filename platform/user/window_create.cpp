@@ -22,19 +22,26 @@ std::vector<Hook*> ThreadHooks(ThreadState& thread, int kind)
 
 uintptr_t g_nextHook = 0x100;
 
+// A window's rectangle from CreateWindowEx's arguments: CW_USEDEFAULT as x takes the default
+// place (y is then ignored), as cx the default size (cy is then ignored).
+RECT RectWithDefaults(int x, int y, int cx, int cy, POINT defaultPlace, SIZE defaultSize)
+{
+    if (x == CW_USEDEFAULT) {
+        x = defaultPlace.x;
+        y = defaultPlace.y;
+    }
+    if (cx == CW_USEDEFAULT) {
+        cx = defaultSize.cx;
+        cy = defaultSize.cy;
+    }
+    return RECT{x, y, x + cx, y + cy};
+}
+
 RECT DefaultTopLevelRect(int x, int y, int cx, int cy)
 {
     // Cascade position and three quarters of the screen, as a desktop would place a new window.
     SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (x == CW_USEDEFAULT) {
-        x = 100;
-        y = 100;
-    }
-    if (cx == CW_USEDEFAULT) {
-        cx = screen.cx * 3 / 4;
-        cy = screen.cy * 3 / 4;
-    }
-    return RECT{x, y, x + cx, y + cy};
+    return RectWithDefaults(x, y, cx, cy, POINT{100, 100}, SIZE{screen.cx * 3 / 4, screen.cy * 3 / 4});
 }
 
 }  // namespace
@@ -160,9 +167,8 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
             if (embedded) {
                 window->foreignParent = foreignParent;
                 window->foreignClientOffset = foreignClientOffset;
-                window->rect = RECT{x == CW_USEDEFAULT ? 0 : x, x == CW_USEDEFAULT ? 0 : y,
-                                    (x == CW_USEDEFAULT ? 0 : x) + (width == CW_USEDEFAULT ? 0 : width),
-                                    (x == CW_USEDEFAULT ? 0 : y) + (width == CW_USEDEFAULT ? 0 : height)};
+                // Inside the other window: its client area's corner, and no size, unless given.
+                window->rect = RectWithDefaults(x, y, width, height, POINT{0, 0}, SIZE{0, 0});
             } else {
                 window->rect = DefaultTopLevelRect(x, y, width, height);
             }
