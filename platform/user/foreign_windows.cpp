@@ -86,7 +86,7 @@ std::vector<peer::TopLevel> ForeignTopLevels()
             !peer::Parse(reply.payload, tops))
             continue;
         for (auto& top : tops)
-            if (HandleProcessNumber(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(top.hwnd))) == number)
+            if (HandleProcessNumber(HandleFromValue(top.hwnd)) == number)
                 all.push_back(std::move(top));  // a peer speaks only for its own windows
     }
     return all;

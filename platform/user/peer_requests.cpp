@@ -8,12 +8,10 @@
 
 namespace {
 
-HWND ToHandle(std::uint32_t value) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(value)); }
-
 // Ours: of this process's number (a peer could name any value).
 Window* OwnWindow(std::uint32_t value)
 {
-    HWND hwnd = ToHandle(value);
+    HWND hwnd = HandleFromValue(value);
     if (HandleValue(hwnd) != value || HandleProcessNumber(hwnd) != ProcessWindowNumber())
         return nullptr;
     return LookupWindow(hwnd);
@@ -62,7 +60,7 @@ void Post(const peer::MessageRequest& request, PeerReply& reply)
             WmGuard guard(WmLock());
             ours = OwnWindow(request.hwnd) != nullptr;
         }
-        delivered = ours && PostMessageW(ToHandle(request.hwnd), request.message, static_cast<WPARAM>(request.wParam),
+        delivered = ours && PostMessageW(HandleFromValue(request.hwnd), request.message, static_cast<WPARAM>(request.wParam),
                                          static_cast<LPARAM>(request.lParam));
     }
     Answer(reply, delivered, 0);
@@ -97,7 +95,7 @@ void Send(const peer::MessageRequest& request, const std::shared_ptr<PeerReply>&
         return;
     }
     auto sent = std::make_shared<SentMessage>();
-    sent->msg = MSG{ToHandle(request.hwnd), request.message, static_cast<WPARAM>(request.wParam),
+    sent->msg = MSG{HandleFromValue(request.hwnd), request.message, static_cast<WPARAM>(request.wParam),
                     static_cast<LPARAM>(request.lParam), 0, {}};
     QueueOnWindowThread(sent, reply);
 }
@@ -120,7 +118,7 @@ bool InsertAfterOf(std::uint32_t value, HWND& insertAfter)
         return true;
     default:
         WmGuard guard(WmLock());
-        insertAfter = ToHandle(value);
+        insertAfter = HandleFromValue(value);
         return OwnWindow(value) != nullptr;
     }
 }
@@ -134,7 +132,7 @@ void Place(const peer::WindowPosRequest& request, const std::shared_ptr<PeerRepl
         return;
     }
     auto sent = std::make_shared<SentMessage>();
-    HWND hwnd = ToHandle(request.hwnd);
+    HWND hwnd = HandleFromValue(request.hwnd);
     sent->msg = MSG{hwnd, WM_NULL, 0, 0, 0, {}};
     sent->call = [hwnd, insertAfter, request] {
         return static_cast<LRESULT>(

@@ -78,10 +78,11 @@ struct Window {
 std::recursive_mutex& WmLock();
 using WmGuard = std::lock_guard<std::recursive_mutex>;
 
-// The value of a handle as it crosses processes (0 for what cannot be a window's handle), and
-// the number of the process whose window it names.
+// The value of a handle as it crosses processes (0 for what cannot be a window's handle), the
+// number of the process whose window it names, and the handle of a value that crossed.
 std::uint32_t HandleValue(HWND hwnd);
 std::uint32_t HandleProcessNumber(HWND hwnd);
+HWND HandleFromValue(std::uint32_t value);
 // The window behind a handle, or null for null, stale and foreign handles. Lock held.
 Window* LookupWindow(HWND hwnd);
 // Adds a window to the table and gives it its handle.

@@ -45,6 +45,8 @@ std::uint32_t HandleValue(HWND hwnd)
 
 std::uint32_t HandleProcessNumber(HWND hwnd) { return HandleValue(hwnd) >> 22; }
 
+HWND HandleFromValue(std::uint32_t value) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(value)); }
+
 std::recursive_mutex& WmLock()
 {
     static auto& lock = *new std::recursive_mutex;
@@ -73,7 +75,7 @@ HWND RegisterWindow(std::unique_ptr<Window> window)
         value = (number << 22) | (serial << 2);
         serial = serial + 1 < kSerialLimit ? serial + 1 : kFirstSerial;
     } while (table.count(value));
-    HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(value));
+    HWND hwnd = HandleFromValue(value);
     window->handle = hwnd;
     table[value] = std::move(window);
     return hwnd;

@@ -394,7 +394,7 @@ HWND WINAPI FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWS
         return nullptr;
     for (const peer::TopLevel& top : ForeignTopLevels())
         if ((!className || SameText(top.className, className)) && (!windowName || top.title == windowName))
-            return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(top.hwnd));
+            return HandleFromValue(top.hwnd);
     return nullptr;
 }
 
@@ -451,7 +451,7 @@ BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM lParam)
     if (!CallForEach(list, proc, lParam))
         return FALSE;
     for (const peer::TopLevel& top : ForeignTopLevels())
-        if (!proc(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(top.hwnd)), lParam))
+        if (!proc(HandleFromValue(top.hwnd), lParam))
             return FALSE;
     return TRUE;
 }
