@@ -188,7 +188,6 @@ void NativeWindow::PointerPlace(double xRoot, double yRoot, POINT& local, POINT&
     screen = POINT{local.x + m_rect.left, local.y + m_rect.top};
 }
 
-
 bool NativeWindow::CoversItsMonitor() const
 {
     GdkDisplay* display = gtk_widget_get_display(m_window);
@@ -691,9 +690,7 @@ GdkFilterReturn NativeWindow::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer se
     // come here too; only the window's own events tell whether the focus is in it.
     if (!ReadFocusEvent(xevent, xinputOpcode, window, in, mode, detail) || window != GDK_WINDOW_XID(w->Surface()))
         return GDK_FILTER_CONTINUE;
-    const bool windowManager =
-        g_strcmp0(gdk_x11_screen_get_window_manager_name(gdk_screen_get_default()), "unknown") != 0;
-    if (w->m_keyboardFocus.Change(in, mode, detail, windowManager) && w->m_focus.IsNews(w->m_hwnd, in))
+    if (w->m_keyboardFocus.Change(in, mode, detail, HasWindowManager(w->m_window)) && w->m_focus.IsNews(w->m_hwnd, in))
         BackendActivated(w->m_hwnd, in);
     return GDK_FILTER_CONTINUE;
 }
