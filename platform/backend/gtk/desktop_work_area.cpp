@@ -1,35 +1,10 @@
 #include "platform/backend/gtk/desktop_work_area.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+// Last: X11's headers define macros (None, Status) that clash with names of ours.
+#include "platform/backend/gtk/x11_property.h"
 #include <gdk/gdkx.h>
 
-#include <vector>
-
 namespace desktop_work_area {
-namespace {
-
-// The CARDINAL values of a root window property; empty when it is missing or of another type.
-std::vector<long> RootCardinals(Display* xdisplay, const char* name)
-{
-    std::vector<long> values;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom property = XInternAtom(xdisplay, name, False);
-    if (XGetWindowProperty(xdisplay, DefaultRootWindow(xdisplay), property, 0, 1024, False, XA_CARDINAL, &type,
-                           &format, &count, &after, &data) == Success &&
-        type == XA_CARDINAL && format == 32 && data != nullptr) {
-        const long* cardinals = reinterpret_cast<const long*>(data); // Xlib hands format 32 out as longs
-        values.assign(cardinals, cardinals + count);
-    }
-    if (data != nullptr)
-        XFree(data);
-    return values;
-}
-
-} // namespace
 
 bool Read(GdkDisplay* display, GdkRectangle& area)
 {
@@ -40,7 +15,12 @@ bool Read(GdkDisplay* display, GdkRectangle& area)
     if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WORKAREA")))
         return false;
     Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
-    return CurrentArea(RootCardinals(xdisplay, "_NET_WORKAREA"), RootCardinals(xdisplay, "_NET_CURRENT_DESKTOP"), area);
+    const Window root = DefaultRootWindow(xdisplay);
+    const Atom workArea = XInternAtom(xdisplay, "_NET_WORKAREA", False);
+    const Atom currentDesktop = XInternAtom(xdisplay, "_NET_CURRENT_DESKTOP", False);
+    // Four values a desktop, for up to 256 desktops.
+    return CurrentArea(x11_property::Cardinals(xdisplay, root, workArea, 1024),
+                       x11_property::Cardinals(xdisplay, root, currentDesktop, 1), area);
 }
 
 bool CurrentArea(const std::vector<long>& workAreas, const std::vector<long>& currentDesktop, GdkRectangle& area)

@@ -5,6 +5,7 @@
 #include <vector>
 
 // Last: X11's headers define macros (None, Status) that clash with names of ours.
+#include "platform/backend/gtk/x11_property.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
 #include <gdk/gdkx.h>
@@ -16,17 +17,8 @@ Atom HandleAtom(Display* display) { return XInternAtom(display, "_MORVANE_HWND",
 
 bool Labelled(Display* display, Window window, unsigned long value)
 {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool match = XGetWindowProperty(display, window, HandleAtom(display), 0, 1, False, XA_CARDINAL, &type, &format,
-                                    &count, &after, &data) == Success &&
-                 type == XA_CARDINAL && format == 32 && count == 1 &&
-                 *reinterpret_cast<unsigned long*>(data) == value;
-    if (data)
-        XFree(data);
-    return match;
+    const std::vector<long> label = x11_property::Cardinals(display, window, HandleAtom(display), 1);
+    return label.size() == 1 && static_cast<unsigned long>(label[0]) == value;
 }
 
 // Top-level windows of clients sit below the window manager's frames: search the whole tree.
