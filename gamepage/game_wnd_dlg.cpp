@@ -41,7 +41,9 @@ CGameWndDlg::CGameWndDlg(HWND hFrameWnd, const CString& strGameUrl)
 {
 }
 
-CGameWndDlg::~CGameWndDlg()
+CGameWndDlg::~CGameWndDlg() { DestroyGameView(); }
+
+void CGameWndDlg::DestroyGameView()
 {
     if (m_pHtmlView != nullptr) {
         if (m_pHtmlView->GetSafeHwnd() != nullptr)
@@ -63,9 +65,8 @@ BOOL CGameWndDlg::OnInitDialog()
                             nullptr);
         m_pHtmlView->Navigate(m_strGameUrl, 0, nullptr, nullptr, nullptr);
 
-        CRect frame;
-        ::GetClientRect(m_hFrameWnd, &frame);
-        MoveWindow(frame.left, frame.top + kTitleStripHeight, frame.Width(), frame.Height() - kTitleStripHeight, TRUE);
+        CRect place = PlaceInFrame(m_hFrameWnd, false);
+        MoveWindow(&place, TRUE);
 
         CRect client;
         GetClientRect(&client);
@@ -92,11 +93,7 @@ DWORD WINAPI FrameWatchThread(LPVOID pParam)
 
 void CGameWndDlg::OnClose()
 {
-    if (m_pHtmlView != nullptr) {
-        m_pHtmlView->DestroyWindow();
-        delete m_pHtmlView;
-        m_pHtmlView = nullptr;
-    }
+    DestroyGameView();
     // The dialog's own window stays: the message loop ends, and with it the process.
     ::PostQuitMessage(0);
 }

@@ -33,6 +33,10 @@ protected:
     afx_msg LRESULT OnGameWndLayout(WPARAM wParam, LPARAM lParam);
     afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+
+private:
+    // Destroys and deletes the game view, if there is one (closing, and the dialog's end).
+    void DestroyGameView();
 };
 
 // Polls the frame window once a second; when it is gone, closes the game window and, a second
