@@ -150,11 +150,12 @@ window_geometry() {
 }
 # Clicks a point and puts the pointer back in the corner, out of the pictures.
 click_at() { xdotool mousemove "$1" "$2" click 1 mousemove 1 1079; }
-# Waits (at most $2 tenths of a second) until the command $1 finds its window.
+# Waits (at most $1 tenths of a second) until the command that follows finds its window.
 wait_window() {
-  local tries=0
-  while alive && [ -z "$(eval "$1")" ] && [ "$tries" -lt "$2" ]; do sleep 0.1; tries=$((tries + 1)); done
-  [ -n "$(eval "$1")" ]
+  local tenths=$1 tries=0
+  shift
+  while alive && [ -z "$("$@")" ] && [ "$tries" -lt "$tenths" ]; do sleep 0.1; tries=$((tries + 1)); done
+  [ -n "$("$@")" ]
 }
 # fullscreen.png, exit-question.png and overlay.png: the frame's services as a player uses them,
 # the frame's title buttons clicked at their places from its right edge.
@@ -164,16 +165,16 @@ frame_services_shots() {
   [ -n "${h:-}" ] || return 0
   # F11: full screen and back.
   xdotool key F11
-  if wait_window "client_window ' $(xdpyinfo | awk '/dimensions:/ {print $2}')\+'" 50; then
+  if wait_window 50 client_window " $(xdpyinfo | awk '/dimensions:/ {print $2}')\+"; then
     sleep 2
     import -window root "$shots/fullscreen.png" && echo "  saved $shots/fullscreen.png"
   fi
   xdotool key F11
-  wait_window "client_window ' ${w}x${h}\+'" 50 || return 0
+  wait_window 50 client_window " ${w}x${h}\+" || return 0
   sleep 1
   # The exit button asks first; the question is cancelled.
   click_at $((x + w - 28 + 12)) $((y + 14))
-  if wait_window question_window 50; then
+  if wait_window 50 question_window; then
     sleep 1
     import -window root "$shots/exit-question.png" && echo "  saved $shots/exit-question.png"
     local bx by bw bh
@@ -185,13 +186,14 @@ frame_services_shots() {
   local planted="$XDG_CACHE_HOME/morvane/webkit/planted"
   for d in $(seq 100); do mkdir -p "$planted/d$d" && (cd "$planted/d$d" && touch $(seq -f 'f%g' 1000)); done
   # The overlay is one more window on exactly the frame's rectangle.
-  local frame_sized="xwininfo -root -tree | grep -c ' ${w}x${h}+${x}+${y} '" before tries=0
-  before=$(eval "$frame_sized")
+  frame_sized() { xwininfo -root -tree | grep -c " ${w}x${h}+${x}+${y} "; }
+  local before tries=0
+  before=$(frame_sized)
   click_at $((x + w - 384 + 12)) $((y + 14))
-  while alive && [ "$(eval "$frame_sized")" -le "$before" ] && [ "$tries" -lt 50 ]; do
+  while alive && [ "$(frame_sized)" -le "$before" ] && [ "$tries" -lt 50 ]; do
     sleep 0.1; tries=$((tries + 1))
   done
-  if [ "$(eval "$frame_sized")" -gt "$before" ]; then
+  if [ "$(frame_sized)" -gt "$before" ]; then
     sleep 0.2 # its first picture
     import -window root "$shots/overlay.png" && echo "  saved $shots/overlay.png"
   fi
