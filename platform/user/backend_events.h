@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/core/wintypes.h"
+#include "platform/user/window_backend.h"
 
 enum class MouseButton { Left, Right, Middle };
 
@@ -40,6 +41,12 @@ void BackendCloseRequest(HWND topLevel);
 // The user asked the desktop to minimise, maximise or restore the window (taskbar, title bar):
 // SC_MINIMIZE, SC_MAXIMIZE or SC_RESTORE, delivered as WM_SYSCOMMAND.
 void BackendSysCommandRequest(HWND topLevel, UINT command);
+// The desktop changed the native window's mode on its own, or answered a change we asked for:
+// `state` is what the desktop shows now (iconified: Minimized; its full-screen state:
+// FullScreen; its maximised state: Maximized; else Normal). Only a difference from the mode the
+// window manager holds is news: it becomes the WM_SYSCOMMAND a user's request would be
+// (SC_MINIMIZE, SC_RESTORE, SC_MAXIMIZE), so the window's own handling decides.
+void BackendWindowStateChanged(HWND topLevel, NativeWindowState state);
 // The desktop moved or resized the native window on its own (the window rectangle on screen).
 void BackendWindowRectChanged(HWND topLevel, const RECT& rect);
 // The native window gained or lost the desktop's activation.

@@ -570,6 +570,33 @@ void BackendCloseRequest(HWND topLevel) { PostMessageW(topLevel, WM_SYSCOMMAND, 
 
 void BackendSysCommandRequest(HWND topLevel, UINT command) { PostMessageW(topLevel, WM_SYSCOMMAND, command, 0); }
 
+void BackendWindowStateChanged(HWND topLevel, NativeWindowState state)
+{
+    NativeWindowState held;
+    {
+        WmGuard guard(WmLock());
+        Window* w = LookupWindow(topLevel);
+        if (!w)
+            return;
+        held = NativeStateOf(w);
+    }
+    // A hidden window has no mode on the desktop; what the desktop says of it is not news.
+    if (held == NativeWindowState::Hidden || state == held)
+        return;
+    UINT command = 0;
+    if (state == NativeWindowState::Minimized)
+        command = SC_MINIMIZE;  // the taskbar button or the manager's own key
+    else if (held == NativeWindowState::Minimized)
+        command = SC_RESTORE;   // brought back from the taskbar
+    else if (state == NativeWindowState::Maximized && held == NativeWindowState::Normal)
+        command = SC_MAXIMIZE;  // the manager's maximise key: the window maximises itself its way
+    // A full-screen or maximised window the desktop shows otherwise (it took the state back, or
+    // had none to give): the window keeps its mode, and the backend asks for it again on the
+    // next change.
+    if (command)
+        PostMessageW(topLevel, WM_SYSCOMMAND, command, 0);
+}
+
 void BackendWindowRectChanged(HWND topLevel, const RECT& rect)
 {
     {

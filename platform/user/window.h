@@ -44,6 +44,9 @@ struct Window {
     RECT client{};  // client rectangle relative to the window rectangle's top-left
     RECT normalRect{};  // where SW_RESTORE brings a minimised/maximised window
     bool wasMaximized = false;  // restore of a minimised window goes back to maximised
+    // A maximised top-level window that was placed over the whole screen: the full-screen
+    // mode, until the next placement or state change takes it back to maximised or normal.
+    bool fullScreen = false;
     bool hiddenWithOwner = false;  // hidden because the owner was minimised; shown again with it
 
     std::vector<BYTE> extra;

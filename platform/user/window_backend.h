@@ -21,12 +21,20 @@
 #include <string>
 #include <vector>
 
-// How a top-level window is to be shown natively.
+// The mode of a top-level window. The window manager owns it (WS_VISIBLE, WS_MINIMIZE,
+// WS_MAXIMIZE, and full screen: a maximised window placed over the whole screen) and hands
+// every change to the backend, which realises it with the desktop's own states (unmapped,
+// iconified, the full-screen state) and reports what the desktop did on its own with
+// BackendWindowStateChanged. Neither side ever works a mode out of a window's rectangle.
 enum class NativeWindowState {
     Hidden,
     Normal,
     Minimized,
+    // Our own geometry (the rectangle the window manager chose, above the panels): the desktop
+    // sees an ordinary window, so that its idea of a maximised window never overrides ours.
     Maximized,
+    // Above the panels, over the whole screen: the desktop's full-screen state.
+    FullScreen,
 };
 
 // What the window manager tells the backend when it creates a native window.
@@ -93,7 +101,11 @@ public:
     // Called when the HWND is destroyed; the backend drops everything it holds for it.
     virtual void DestroyNativeWindow(HWND hwnd) = 0;
     // The window rectangle (screen coordinates) changed; the next Present has the new size.
+    // Position and size go to the desktop together, in one request: a window manager that
+    // keeps windows on the screen judges a move by the size the window has then.
     virtual void SetNativeWindowRect(HWND hwnd, const RECT& rect) = 0;
+    // The window's mode changed (see NativeWindowState). Called after SetNativeWindowRect when
+    // both change in one placement, so the rectangle is known when the mode is realised.
     virtual void SetNativeWindowState(HWND hwnd, NativeWindowState state) = 0;
     virtual void SetNativeWindowTitle(HWND hwnd, const std::wstring& title) = 0;
     // The picture the desktop shows for the window (taskbar, switcher): a premultiplied ARGB32
@@ -127,6 +139,8 @@ public:
     virtual void UnregisterNativeHotKey(HWND hwnd, int id) = 0;
 
     // ---- Screen ----
+    // Both in the one unit of every rectangle of this interface: the desktop's pixels as the
+    // toolkit scales them (at a scale of 2 one unit is two device pixels).
     virtual SIZE GetScreenSize() = 0;
     // The screen minus the panels/taskbar, in screen coordinates.
     virtual RECT GetWorkArea() = 0;

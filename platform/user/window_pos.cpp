@@ -71,17 +71,6 @@ void ApplyZOrder(Window* w, HWND insertAfter)
     }
 }
 
-NativeWindowState NativeStateOf(Window* w)
-{
-    if (!(w->style & WS_VISIBLE))
-        return NativeWindowState::Hidden;
-    if (w->style & WS_MINIMIZE)
-        return NativeWindowState::Minimized;
-    if (w->style & WS_MAXIMIZE)
-        return NativeWindowState::Maximized;
-    return NativeWindowState::Normal;
-}
-
 void PlaceViewsBelow(WindowBackend* backend, Window* w, Window* root)
 {
     if (w->nativeView) {
@@ -111,14 +100,10 @@ RECT MaximizedRect(Window* w)
 }
 
 // Where a maximised top-level window may be: inside the work area (its frame may stick out, as
-// the maximised rectangle's does), so that no panel covers it. A wanted rectangle that covers
-// the whole screen is full screen and stays as it is; any other is moved into the allowed area
-// and cut where it still sticks out.
+// the maximised rectangle's does), so that no panel covers it. The wanted rectangle is moved
+// into the allowed area and cut where it still sticks out.
 RECT KeepMaximizedInWorkArea(Window* w, RECT wanted)
 {
-    if (wanted.left <= 0 && wanted.top <= 0 && wanted.right >= GetSystemMetrics(SM_CXSCREEN) &&
-        wanted.bottom >= GetSystemMetrics(SM_CYSCREEN))
-        return wanted;
     RECT allowed = MaximizedRect(w);
     OffsetRect(&wanted, std::max<LONG>(0, allowed.left - wanted.left), std::max<LONG>(0, allowed.top - wanted.top));
     OffsetRect(&wanted, std::min<LONG>(0, std::max(allowed.right - wanted.right, allowed.left - wanted.left)),
@@ -126,6 +111,15 @@ RECT KeepMaximizedInWorkArea(Window* w, RECT wanted)
     wanted.right = std::min(wanted.right, allowed.right);
     wanted.bottom = std::min(wanted.bottom, allowed.bottom);
     return wanted;
+}
+
+// A program makes its maximised window full screen the one way Windows offers: it places the
+// window over the whole screen. That request, as it is made, is what selects the full-screen
+// mode; from then on the mode is state of its own, and no rectangle is looked at again.
+bool AsksForTheWholeScreen(const WINDOWPOS& pos)
+{
+    return pos.x <= 0 && pos.y <= 0 && pos.x + pos.cx >= GetSystemMetrics(SM_CXSCREEN) &&
+           pos.y + pos.cy >= GetSystemMetrics(SM_CYSCREEN);
 }
 
 // A minimised window takes its owned pop-ups with it and brings them back on restore.
@@ -158,6 +152,17 @@ std::vector<HWND> OwnedWindows(HWND owner)
             if (w->owner == owner)
                 owned.push_back(top);
     return owned;
+}
+
+NativeWindowState NativeStateOf(const Window* w)
+{
+    if (!(w->style & WS_VISIBLE))
+        return NativeWindowState::Hidden;
+    if (w->style & WS_MINIMIZE)
+        return NativeWindowState::Minimized;
+    if (w->style & WS_MAXIMIZE)
+        return w->fullScreen ? NativeWindowState::FullScreen : NativeWindowState::Maximized;
+    return NativeWindowState::Normal;
 }
 
 void RaiseInZOrder(Window* w) { ApplyZOrder(w, HWND_TOP); }
@@ -251,6 +256,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
 
     RECT oldRect{};
     bool wasVisible = false, moved = false, sized = false, isTop = false;
+    NativeWindowState oldState = NativeWindowState::Hidden;
     HWND parent = nullptr;
     {
         WmGuard guard(WmLock());
@@ -258,12 +264,16 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
         if (!w)
             return FALSE;
         oldRect = w->rect;
+        oldState = NativeStateOf(w);
         wasVisible = IsReallyVisible(w);
         parent = w->parent;
         isTop = !parent;
         RECT newRect{pos.x, pos.y, pos.x + std::max(pos.cx, 0), pos.y + std::max(pos.cy, 0)};
         const UINT keepsPlace = SWP_NOMOVE | SWP_NOSIZE;
-        if (isTop && (w->style & WS_MAXIMIZE) && !(w->style & WS_MINIMIZE) && (pos.flags & keepsPlace) != keepsPlace) {
+        if (isTop && (w->style & WS_MAXIMIZE) && !(w->style & WS_MINIMIZE) && (pos.flags & keepsPlace) != keepsPlace)
+            w->fullScreen = AsksForTheWholeScreen(pos);
+        if (isTop && (w->style & WS_MAXIMIZE) && !(w->style & WS_MINIMIZE) && !w->fullScreen &&
+            (pos.flags & keepsPlace) != keepsPlace) {
             newRect = KeepMaximizedInWorkArea(w, newRect);
             pos.x = newRect.left;
             pos.y = newRect.top;
@@ -301,7 +311,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
             if (backend && w->nativeCreated) {
                 if (moved || sized)
                     backend->SetNativeWindowRect(hwnd, w->rect);
-                if (pos.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))
+                if ((pos.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) || NativeStateOf(w) != oldState)
                     backend->SetNativeWindowState(hwnd, NativeStateOf(w));
                 if ((pos.flags & SWP_SHOWWINDOW) && nowVisible)
                     RaiseNativeWindowsAbove(backend, w);
@@ -416,6 +426,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command)
             if (!maximized || minimized) {
                 w->style &= ~WS_MINIMIZE;
                 w->style |= WS_MAXIMIZE;
+                w->fullScreen = false;  // maximised comes back at the maximised rectangle
                 stateChange = true;
             }
             sizeType = SIZE_MAXIMIZED;
@@ -423,6 +434,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command)
         case Target::Normal:
             w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
             w->wasMaximized = false;
+            w->fullScreen = false;
             stateChange = true;
             break;
         case Target::Keep:

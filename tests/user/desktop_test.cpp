@@ -65,20 +65,39 @@ TEST_F(UserTest, AFrameMaximisedAboveTheTaskbarStaysClearOfEveryPanel)
         EXPECT_EQ(r.bottom, c.maximized.bottom);
         EXPECT_TRUE(IsZoomed(frame));
 
-        // Full screen: the whole screen, panels included, still zoomed.
+        // Full screen: the whole screen, panels included, still zoomed; the desktop is asked
+        // for its full-screen state, and a maximised frame only where the panels leave none.
+        const bool workAreaIsScreen = c.workArea.top == 0 && c.workArea.left == 0 && c.workArea.bottom == 1080;
+        EXPECT_EQ(screen->GetWindow(frame).state,
+                  workAreaIsScreen ? NativeWindowState::FullScreen : NativeWindowState::Maximized);
         SetWindowPos(frame, nullptr, 0, 0, 1920, 1080, SWP_NOZORDER);
         GetWindowRect(frame, &r);
         EXPECT_EQ(r.top, 0);
         EXPECT_EQ(r.bottom, 1080);
         EXPECT_EQ(r.left, 0);
         EXPECT_TRUE(IsZoomed(frame));
+        EXPECT_EQ(screen->GetWindow(frame).state, NativeWindowState::FullScreen);
+        // The boss key hides it and shows it again: back in full screen, without a new placement.
+        ShowWindow(frame, SW_HIDE);
+        EXPECT_EQ(screen->GetWindow(frame).state, NativeWindowState::Hidden);
+        ShowWindow(frame, SW_SHOW);
+        EXPECT_EQ(screen->GetWindow(frame).state, NativeWindowState::FullScreen);
+        // Leaving full screen is a placement above the taskbar again.
+        SetWindowPos(frame, nullptr, c.maximized.left, c.maximized.top, c.maximized.right - c.maximized.left,
+                     c.maximized.bottom - c.maximized.top, SWP_NOZORDER);
+        EXPECT_EQ(screen->GetWindow(frame).state,
+                  workAreaIsScreen ? NativeWindowState::FullScreen : NativeWindowState::Maximized);
+        SetWindowPos(frame, nullptr, 0, 0, 1920, 1080, SWP_NOZORDER);
 
-        // Minimised, then restored from the taskbar: the restore arrives as SC_RESTORE and the
-        // frame comes back zoomed.
-        SendMessageW(frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        // Minimised by the desktop (its taskbar button), then restored from the taskbar: the
+        // desktop reports the states it shows, which arrive as SC_MINIMIZE and SC_RESTORE, and
+        // the frame comes back zoomed.
+        screen->UserChangeState(frame, NativeWindowState::Minimized);
+        Pump();
         EXPECT_TRUE(IsIconic(frame));
+        EXPECT_EQ(screen->GetWindow(frame).state, NativeWindowState::Minimized);
         rec.Clear();
-        screen->RequestSysCommand(frame, SC_RESTORE);
+        screen->UserChangeState(frame, NativeWindowState::Normal);
         Pump();
         bool restoreSeen = false;
         for (const Logged& e : rec.log)

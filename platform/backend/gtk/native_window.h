@@ -1,10 +1,14 @@
 // One top-level HWND on the X screen: an undecorated GtkWindow showing the window's backing
 // surface, with the embedded native views (the web views) of its children laid over it.
 // The window manager draws every pixel itself, caption included, so GTK draws no frame.
+// Split by concern: native_window.cpp (making, desktop properties, views, embedding),
+// native_window_input.cpp, native_window_geometry.cpp (place and mode),
+// native_window_layering.cpp (visual, shape, drawing).
 #pragma once
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -85,8 +89,12 @@ private:
     bool UsesAlphaVisual() const;
     void UpdateShape();
     void UpdateLayeredImage();
-    bool CoversItsMonitor() const;
-    void UpdateFullscreen();
+    // Sends the desktop our rectangle, position and size in one request.
+    void PlaceOnDesktop();
+    int RectWidth() const { return std::max<int>(1, m_rect.right - m_rect.left); }
+    int RectHeight() const { return std::max<int>(1, m_rect.bottom - m_rect.top); }
+    // A bare X server has none: nobody keeps an iconified window there.
+    bool HasWindowManager() const;
 
     // The child window whose view holds the native focus, or null.
     HWND FocusedViewWindow() const;

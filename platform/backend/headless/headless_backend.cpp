@@ -10,7 +10,11 @@ namespace {
 
 POINT Local(const RECT& rect, POINT screen) { return POINT{screen.x - rect.left, screen.y - rect.top}; }
 
-bool Shown(NativeWindowState state) { return state == NativeWindowState::Normal || state == NativeWindowState::Maximized; }
+bool Shown(NativeWindowState state)
+{
+    return state == NativeWindowState::Normal || state == NativeWindowState::Maximized ||
+           state == NativeWindowState::FullScreen;
+}
 
 }  // namespace
 
@@ -417,6 +421,12 @@ bool HeadlessBackend::PressKey(UINT virtualKey, wchar_t character)
 void HeadlessBackend::RequestClose(HWND hwnd) { BackendCloseRequest(hwnd); }
 
 void HeadlessBackend::RequestSysCommand(HWND hwnd, UINT command) { BackendSysCommandRequest(hwnd, command); }
+
+void HeadlessBackend::UserChangeState(HWND hwnd, NativeWindowState state)
+{
+    Update(hwnd, [&](Window& w) { w.state = state; });
+    BackendWindowStateChanged(hwnd, state);
+}
 
 void HeadlessBackend::UserActivate(HWND hwnd)
 {

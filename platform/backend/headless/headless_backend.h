@@ -120,6 +120,9 @@ public:
     // The desktop's own actions on a native window.
     void RequestClose(HWND hwnd);
     void RequestSysCommand(HWND hwnd, UINT command);
+    // The desktop's window manager shows the window in another mode on its own (a taskbar
+    // button iconified it, say), and says so.
+    void UserChangeState(HWND hwnd, NativeWindowState state);
     void UserActivate(HWND hwnd);
     void UserMoveWindow(HWND hwnd, const RECT& rect);
 
