@@ -45,6 +45,9 @@ struct NativeWindowInfo {
     bool topmost;          // WS_EX_TOPMOST
     bool acceptsFocus;     // false for WS_EX_NOACTIVATE windows and tooltips
     std::wstring title;
+    // No WS_THICKFRAME: the user cannot size it, only the program. A tiling window manager
+    // floats such a window at its own size instead of tiling it.
+    bool fixedSize = true;
 };
 
 // Transparency of a top-level window's pixels.

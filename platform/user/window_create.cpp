@@ -236,6 +236,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
                 info.topmost = (exStyle & WS_EX_TOPMOST) != 0;
                 info.acceptsFocus = !(exStyle & WS_EX_NOACTIVATE);
                 info.title = w->text;
+                info.fixedSize = !(w->style & WS_THICKFRAME);
                 backend->CreateNativeWindow(hwnd, info);
                 w->nativeCreated = true;
                 if (embedded)

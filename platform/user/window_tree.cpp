@@ -244,7 +244,7 @@ HWND WINAPI SetParent(HWND child, HWND newParent)
         if (!wasTop && becomesTop) {
             EnsureSurface(w);
             if (backend) {
-                NativeWindowInfo info{w->rect, nullptr, true, false, true, w->text};
+                NativeWindowInfo info{w->rect, nullptr, true, false, true, w->text, !(w->style & WS_THICKFRAME)};
                 backend->CreateNativeWindow(child, info);
                 w->nativeCreated = true;
                 PresentNativeIcon(w);

@@ -1,26 +1,76 @@
 #include "platform/backend/gtk/desktop_work_area.h"
 
+#include <algorithm>
+
 // Last: X11's headers define macros (None, Status) that clash with names of ours.
 #include "platform/backend/gtk/x11_property.h"
 #include <gdk/gdkx.h>
 
 namespace desktop_work_area {
 
+namespace {
+
+// The struts of the root window's mapped children: docks are top-level windows that no
+// window manager reparents.
+std::vector<Strut> DockStruts(Display* display, Window root)
+{
+    std::vector<Strut> struts;
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
+        return struts;
+    const Atom partial = XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False);
+    const Atom plain = XInternAtom(display, "_NET_WM_STRUT", False);
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        std::vector<long> values = x11_property::Cardinals(display, children[i], partial, 12);
+        if (values.size() < 4)
+            values = x11_property::Cardinals(display, children[i], plain, 4);
+        if (values.size() >= 4)
+            struts.push_back(Strut{values[0], values[1], values[2], values[3]});
+    }
+    if (children)
+        XFree(children);
+    return struts;
+}
+
+} // namespace
+
+bool Recorded(GdkDisplay* display)
+{
+    // A property left behind by a window manager that is gone no longer holds.
+    return GDK_IS_X11_DISPLAY(display) &&
+           gdk_x11_screen_supports_net_wm_hint(gdk_display_get_default_screen(display),
+                                               gdk_atom_intern_static_string("_NET_WORKAREA"));
+}
+
 bool Read(GdkDisplay* display, GdkRectangle& area)
 {
     if (!GDK_IS_X11_DISPLAY(display))
         return false;
     GdkScreen* screen = gdk_display_get_default_screen(display);
-    // A property left behind by a window manager that is gone no longer holds.
-    if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WORKAREA")))
-        return false;
     Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
     const Window root = DefaultRootWindow(xdisplay);
-    const Atom workArea = XInternAtom(xdisplay, "_NET_WORKAREA", False);
-    const Atom currentDesktop = XInternAtom(xdisplay, "_NET_CURRENT_DESKTOP", False);
-    // Four values a desktop, for up to 256 desktops.
-    return CurrentArea(x11_property::Cardinals(xdisplay, root, workArea, 1024),
-                       x11_property::Cardinals(xdisplay, root, currentDesktop, 1), area);
+    GdkRectangle pixels{0, 0, 0, 0};
+    bool found = false;
+    if (Recorded(display)) {
+        const Atom workArea = XInternAtom(xdisplay, "_NET_WORKAREA", False);
+        const Atom currentDesktop = XInternAtom(xdisplay, "_NET_CURRENT_DESKTOP", False);
+        // Four values a desktop, for up to 256 desktops.
+        found = CurrentArea(x11_property::Cardinals(xdisplay, root, workArea, 1024),
+                            x11_property::Cardinals(xdisplay, root, currentDesktop, 1), pixels);
+    } else {
+        found = AreaLeftByStruts(DisplayWidth(xdisplay, DefaultScreen(xdisplay)),
+                                 DisplayHeight(xdisplay, DefaultScreen(xdisplay)), DockStruts(xdisplay, root), pixels);
+    }
+    if (!found)
+        return false;
+    // X speaks device pixels; GTK, and so every rectangle of the backend, speaks its units.
+    area = ToUnits(pixels, gdk_window_get_scale_factor(gdk_screen_get_root_window(screen)));
+    return true;
 }
 
 bool CurrentArea(const std::vector<long>& workAreas, const std::vector<long>& currentDesktop, GdkRectangle& area)
@@ -35,6 +85,35 @@ bool CurrentArea(const std::vector<long>& workAreas, const std::vector<long>& cu
     area = GdkRectangle{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
                         static_cast<int>(values[3])};
     return true;
+}
+
+bool AreaLeftByStruts(int width, int height, const std::vector<Strut>& struts, GdkRectangle& area)
+{
+    long left = 0, right = 0, top = 0, bottom = 0;
+    for (const Strut& s : struts) {
+        // Any program may set the property: a value past the screen is as good as none.
+        auto edge = [](long value, int limit) { return value > 0 && value < limit ? value : 0L; };
+        left = std::max(left, edge(s[0], width));
+        right = std::max(right, edge(s[1], width));
+        top = std::max(top, edge(s[2], height));
+        bottom = std::max(bottom, edge(s[3], height));
+    }
+    if (left + right + top + bottom == 0 || left + right >= width || top + bottom >= height)
+        return false;
+    area = GdkRectangle{static_cast<int>(left), static_cast<int>(top), static_cast<int>(width - left - right),
+                        static_cast<int>(height - top - bottom)};
+    return true;
+}
+
+GdkRectangle ToUnits(const GdkRectangle& devicePixels, int scale)
+{
+    if (scale <= 1)
+        return devicePixels;
+    const int left = (devicePixels.x + scale - 1) / scale;
+    const int top = (devicePixels.y + scale - 1) / scale;
+    const int right = (devicePixels.x + devicePixels.width) / scale;
+    const int bottom = (devicePixels.y + devicePixels.height) / scale;
+    return GdkRectangle{left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
 } // namespace desktop_work_area

@@ -33,6 +33,7 @@ NativeWindow::NativeWindow(HWND hwnd, const NativeWindowInfo& info, FocusTracker
                              : info.owner && !info.taskbarButton       ? GDK_WINDOW_TYPE_HINT_DIALOG
                                                                        : GDK_WINDOW_TYPE_HINT_NORMAL);
     gtk_widget_set_app_paintable(m_window, TRUE);
+    m_fixedSize = info.fixedSize;
 
     m_overlay = gtk_overlay_new();
     m_area = gtk_drawing_area_new();

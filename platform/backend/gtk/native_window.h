@@ -91,6 +91,12 @@ private:
     void UpdateLayeredImage();
     // Sends the desktop our rectangle, position and size in one request.
     void PlaceOnDesktop();
+    // A fixed-size window tells the desktop its one size (minimum = maximum), which is how a
+    // tiling manager knows to float it; a window the manager sizes itself has no such hint.
+    void UpdateSizeHints();
+    // Maximised by the manager's own state: where it keeps no work area record, its geometry
+    // for a maximised window is the only one that knows the panels.
+    bool ManagerMaximises() const;
     int RectWidth() const { return std::max<int>(1, m_rect.right - m_rect.left); }
     int RectHeight() const { return std::max<int>(1, m_rect.bottom - m_rect.top); }
     // A bare X server has none: nobody keeps an iconified window there.
@@ -127,4 +133,5 @@ private:
     HWND m_foreignParent = nullptr;  // embedded in this window of another process
     POINT m_embedOffset{0, 0};
     bool m_lost = false;
+    bool m_fixedSize = true;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/backend/gtk/desktop_work_area.h"
 #include "platform/user/backend_events.h"
 
 namespace {
@@ -30,11 +31,39 @@ void NativeWindow::SetRect(const RECT& rect)
     PlaceOnDesktop();
 }
 
+bool NativeWindow::ManagerMaximises() const
+{
+    return m_state == NativeWindowState::Maximized && !m_foreignParent &&
+           !desktop_work_area::Recorded(gtk_widget_get_display(m_window));
+}
+
+void NativeWindow::UpdateSizeHints()
+{
+    GtkWindow* window = GTK_WINDOW(m_window);
+    const bool managerSizes = m_state == NativeWindowState::FullScreen || ManagerMaximises();
+    if (!m_fixedSize || managerSizes || m_foreignParent) {
+        gtk_window_set_geometry_hints(window, nullptr, nullptr, static_cast<GdkWindowHints>(0));
+        if (GdkWindow* surface = Surface())
+            gdk_window_set_geometry_hints(surface, nullptr, static_cast<GdkWindowHints>(0));
+        return;
+    }
+    GdkGeometry hints{};
+    hints.min_width = hints.max_width = RectWidth();
+    hints.min_height = hints.max_height = RectHeight();
+    const auto mask = static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE);
+    gtk_window_set_geometry_hints(window, nullptr, &hints, mask);
+    // At once, not at GTK's next layout: a window manager judges the size request that follows
+    // by the hints it has then, and would hold the window at its old size.
+    if (GdkWindow* surface = Surface())
+        gdk_window_set_geometry_hints(surface, &hints, mask);
+}
+
 void NativeWindow::PlaceOnDesktop()
 {
     const int x = m_rect.left + m_embedOffset.x, y = m_rect.top + m_embedOffset.y;
     GtkWindow* window = GTK_WINDOW(m_window);
     GdkWindow* surface = Surface();
+    UpdateSizeHints();
     if (surface && gtk_widget_get_mapped(m_window)) {
         // Position and size in one request. GTK moves a mapped window at once and resizes it
         // later: a window manager that keeps windows on the screen then judges the move by the
@@ -67,11 +96,17 @@ void NativeWindow::SetState(NativeWindowState state)
     case NativeWindowState::Normal:
     case NativeWindowState::Maximized:
     case NativeWindowState::FullScreen: {
-        // Maximised is our own geometry: the window manager's maximised state would make its
-        // geometry win over the window's own placement (a frame that sizes itself above the
-        // taskbar). So the manager sees an ordinary window at the place we chose, or one in its
-        // full-screen state, which keeps it above the panels.
-        if (m_wmMaximized)
+        // Maximised is our own geometry where the manager records the work area: its maximised
+        // state would make its geometry win over the window's own placement (a frame that sizes
+        // itself above the taskbar). So the manager sees an ordinary window at the place we
+        // chose, or one in its full-screen state, which keeps it above the panels. Where it keeps
+        // no record, its maximised state is the one way to learn what the panels leave.
+        // The hints first: a manager sizes a window to its full-screen or maximised state
+        // within the hints it has then.
+        UpdateSizeHints();
+        if (ManagerMaximises())
+            gtk_window_maximize(window);
+        else if (m_wmMaximized)
             gtk_window_unmaximize(window);
         if (old == NativeWindowState::Minimized)
             gtk_window_deiconify(window);
@@ -152,9 +187,11 @@ gboolean NativeWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpo
     w->m_wmMaximized = (now & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     if (!(event->changed_mask & modes) || w->m_foreignParent || w->m_state == NativeWindowState::Hidden)
         return FALSE;
-    // The manager's maximised state is never the window's own (see SetState): the window
-    // maximises itself, with its geometry, and the manager's state is taken back.
-    if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) && (now & GDK_WINDOW_STATE_MAXIMIZED))
+    // The manager's maximised state is the window's own only where we asked for it (see
+    // SetState): otherwise the window maximises itself, with its geometry, and the manager's
+    // state is taken back.
+    if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) && (now & GDK_WINDOW_STATE_MAXIMIZED) &&
+        !w->ManagerMaximises())
         gtk_window_unmaximize(GTK_WINDOW(w->m_window));
     const NativeWindowState shown = (now & GDK_WINDOW_STATE_ICONIFIED)    ? NativeWindowState::Minimized
                                     : (now & GDK_WINDOW_STATE_FULLSCREEN) ? NativeWindowState::FullScreen
