@@ -3,13 +3,17 @@
 set(MORVANE_INTEGRATION_DRIVER ${PROJECT_SOURCE_DIR}/tests/integration/run_integration.sh)
 
 # morvane_integration_test(NAME COMMAND command args... [SCREEN WxHxD] [OWN_NETWORK] [DESKTOP]
-#                          [COMPOSITOR])
+#                          [COMPOSITOR] [WM openbox|icewm|i3|weston] [ENV VAR=value...])
 # OWN_NETWORK: the test serves the demo site itself on the client's built-in port.
 # DESKTOP runs it under a real window manager with a bottom panel reserving 40 pixels; COMPOSITOR
-# adds a compositing manager to that desktop. Without either the X server is bare.
+# adds a compositing manager to that desktop. Without either the X server is bare. WM names
+# another desktop (run_integration.sh --wm); ENV sets variables for the test (GDK_SCALE=2).
 function(morvane_integration_test name)
-  cmake_parse_arguments(T "OWN_NETWORK;DESKTOP;COMPOSITOR" "SCREEN" "COMMAND" ${ARGN})
+  cmake_parse_arguments(T "OWN_NETWORK;DESKTOP;COMPOSITOR" "SCREEN;WM" "COMMAND;ENV" ${ARGN})
   set(driver_args)
+  if(T_WM)
+    list(APPEND driver_args --wm ${T_WM})
+  endif()
   if(T_SCREEN)
     list(APPEND driver_args --screen ${T_SCREEN})
   endif()
@@ -24,15 +28,16 @@ function(morvane_integration_test name)
   endif()
   add_test(NAME ${name}
            COMMAND ${MORVANE_INTEGRATION_DRIVER} --demo-site $<TARGET_FILE:demo_site> ${driver_args} -- ${T_COMMAND})
-  set_tests_properties(${name} PROPERTIES LABELS integration TIMEOUT 300
-                       ENVIRONMENT "MORVANE_TEST=1;MORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  set(environment MORVANE_TEST=1 MORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR} MORVANE_BINARY_DIR=${PROJECT_BINARY_DIR} ${T_ENV})
+  set_tests_properties(${name} PROPERTIES LABELS integration TIMEOUT 300 ENVIRONMENT "${environment}")
 endfunction()
 
-# morvane_integration_gtest(TARGET SUITES suite... [VARIANT name] [OWN_NETWORK] [DESKTOP] [COMPOSITOR]):
+# morvane_integration_gtest(TARGET SUITES suite... [VARIANT name] [OWN_NETWORK] [DESKTOP] [COMPOSITOR]
+#                           [SCREEN WxHxD] [WM name] [ENV VAR=value...]):
 # one integration test per GoogleTest suite of a test program, each in its own world (the options
 # as above), named TARGET.SUITE, or TARGET.VARIANT.SUITE when the same suites run in another world.
 function(morvane_integration_gtest target)
-  cmake_parse_arguments(T "OWN_NETWORK;DESKTOP;COMPOSITOR" "VARIANT" "SUITES" ${ARGN})
+  cmake_parse_arguments(T "OWN_NETWORK;DESKTOP;COMPOSITOR" "VARIANT;SCREEN;WM" "SUITES;ENV" ${ARGN})
   set(prefix ${target})
   if(T_VARIANT)
     set(prefix ${target}.${T_VARIANT})
@@ -46,6 +51,14 @@ function(morvane_integration_gtest target)
   endif()
   if(T_COMPOSITOR)
     list(APPEND options COMPOSITOR)
+  endif()
+  foreach(one SCREEN WM)
+    if(T_${one})
+      list(APPEND options ${one} ${T_${one}})
+    endif()
+  endforeach()
+  if(T_ENV)
+    list(APPEND options ENV ${T_ENV})
   endif()
   foreach(suite IN LISTS T_SUITES)
     morvane_integration_test(${prefix}.${suite} COMMAND $<TARGET_FILE:${target}> --gtest_filter=${suite}.* ${options})

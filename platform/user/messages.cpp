@@ -42,8 +42,7 @@ bool HandleInternal(const MSG& msg)
     case kInternalNativeRect: {
         std::unique_ptr<RECT> rect(reinterpret_cast<RECT*>(msg.lParam));
         if (IsWindow(msg.hwnd) && !IsIconic(msg.hwnd))
-            SetWindowPos(msg.hwnd, nullptr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+            PlaceAsTheDesktopDid(msg.hwnd, *rect);
         return true;
     }
     case kInternalCaptureLost:

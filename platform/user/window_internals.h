@@ -27,6 +27,9 @@ void RaiseInZOrder(Window* w);
 // Mapping or presenting a window puts it on top of the screen's stacking; this raises the
 // windows that stand above it in our order (its owned pop-ups among them) again.
 void RaiseNativeWindowsAbove(WindowBackend* backend, Window* w);
+// Carries out a placement the desktop made on its own (BackendWindowRectChanged): the window
+// keeps its mode, whatever the rectangle.
+void PlaceAsTheDesktopDid(HWND hwnd, const RECT& rect);
 // The mode the backend is to show a top-level window in.
 NativeWindowState NativeStateOf(const Window* w);
 // Owned windows of a top-level window, topmost first. Lock held.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -122,6 +123,10 @@ bool AsksForTheWholeScreen(const WINDOWPOS& pos)
            pos.y + pos.cy >= GetSystemMetrics(SM_CYSCREEN);
 }
 
+// Set while SetWindowPos carries out a placement the desktop made on its own: that rectangle
+// is the desktop's answer, never the program's request for a mode.
+thread_local bool t_desktopPlacement = false;
+
 // A minimised window takes its owned pop-ups with it and brings them back on restore.
 void ShowOwnedWindows(HWND owner, bool show)
 {
@@ -213,6 +218,7 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
 {
     if (IsForeignHandle(hwnd))
         return SetForeignWindowPos(hwnd, insertAfter, x, y, cx, cy, flags);
+    const bool desktopPlacement = std::exchange(t_desktopPlacement, false);
     WINDOWPOS pos{hwnd, insertAfter, x, y, cx, cy, flags};
     {
         WmGuard guard(WmLock());
@@ -270,10 +276,13 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
         isTop = !parent;
         RECT newRect{pos.x, pos.y, pos.x + std::max(pos.cx, 0), pos.y + std::max(pos.cy, 0)};
         const UINT keepsPlace = SWP_NOMOVE | SWP_NOSIZE;
-        if (isTop && (w->style & WS_MAXIMIZE) && !(w->style & WS_MINIMIZE) && (pos.flags & keepsPlace) != keepsPlace)
+        const bool placesMaximised = isTop && (w->style & WS_MAXIMIZE) && !(w->style & WS_MINIMIZE) &&
+                                     (pos.flags & keepsPlace) != keepsPlace;
+        // The desktop's own placement of a maximised window (a full-screen state on its way
+        // out, a manager that sizes it) keeps the mode the window has.
+        if (placesMaximised && !desktopPlacement)
             w->fullScreen = AsksForTheWholeScreen(pos);
-        if (isTop && (w->style & WS_MAXIMIZE) && !(w->style & WS_MINIMIZE) && !w->fullScreen &&
-            (pos.flags & keepsPlace) != keepsPlace) {
+        if (placesMaximised && !w->fullScreen) {
             newRect = KeepMaximizedInWorkArea(w, newRect);
             pos.x = newRect.left;
             pos.y = newRect.top;
@@ -342,6 +351,14 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
     if (isTop && (pos.flags & SWP_HIDEWINDOW))
         ActivateOtherWindow(hwnd);
     return TRUE;
+}
+
+void PlaceAsTheDesktopDid(HWND hwnd, const RECT& rect)
+{
+    t_desktopPlacement = true;
+    SetWindowPos(hwnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    t_desktopPlacement = false;
 }
 
 BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)

@@ -12,6 +12,9 @@
 #     manager's work area leaves the panel out. MORVANE_TEST_DESKTOP=1 and MORVANE_IT_PANEL_HEIGHT=40
 #     tell the test.
 #   - with --compositor (implies --desktop), the xcompmgr compositing manager as well.
+#   - with --wm NAME, the desktop of that window manager: openbox (the --desktop above), icewm
+#     with its taskbar, i3 with i3bar, or weston (a Wayland session, its XWayland as DISPLAY);
+#     see desktop/window_managers.sh for what each tells the test.
 # Without --desktop the X server is bare: no window manager, no panel, no work area.
 # Everything started here is stopped when the test ends, whatever its outcome.
 # With --own-network the test gets a network of its own with just a loopback interface (and
@@ -20,7 +23,7 @@
 # namespace can be made, such tests take turns instead.
 #
 # usage: run_integration.sh [--demo-site PATH] [--screen WxHxD] [--desktop] [--compositor] [--own-network]
-#                           [--keep] -- COMMAND [ARGS...]
+#                           [--wm openbox|icewm|i3|weston] [--keep] -- COMMAND [ARGS...]
 set -euo pipefail
 
 demo_site=""
@@ -29,6 +32,7 @@ keep=0
 own_network=0
 desktop=0
 compositor=0
+wm=""
 all_args=("$@")
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -36,6 +40,7 @@ while [ $# -gt 0 ]; do
     --screen) screen="$2"; shift 2 ;;
     --desktop) desktop=1; shift ;;
     --compositor) desktop=1; compositor=1; shift ;;
+    --wm) wm="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
     --own-network) own_network=1; shift ;;
     --) shift; break ;;
@@ -125,6 +130,15 @@ wait_for_root_property() {
   done
   return 1
 }
+
+# --wm: openbox is the desktop below; any other comes from desktop/window_managers.sh.
+if [ "$wm" = openbox ]; then
+  desktop=1
+elif [ -n "$wm" ]; then
+  # shellcheck source=tests/integration/desktop/window_managers.sh
+  source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/desktop/window_managers.sh"
+  start_window_manager "$wm" || exit 1
+fi
 
 if [ "$desktop" -eq 1 ]; then
   here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

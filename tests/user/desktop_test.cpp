@@ -87,6 +87,12 @@ TEST_F(UserTest, AFrameMaximisedAboveTheTaskbarStaysClearOfEveryPanel)
                      c.maximized.bottom - c.maximized.top, SWP_NOZORDER);
         EXPECT_EQ(screen->GetWindow(frame).state,
                   workAreaIsScreen ? NativeWindowState::FullScreen : NativeWindowState::Maximized);
+        // What the desktop reports on its own is an answer, not a request: a manager leaving its
+        // full-screen state reports the whole screen for a moment, and the mode stays.
+        const NativeWindowState held = screen->GetWindow(frame).state;
+        screen->UserMoveWindow(frame, RECT{0, 0, 1920, 1080});
+        Pump();
+        EXPECT_EQ(screen->GetWindow(frame).state, held);
         SetWindowPos(frame, nullptr, 0, 0, 1920, 1080, SWP_NOZORDER);
 
         // Minimised by the desktop (its taskbar button), then restored from the taskbar: the

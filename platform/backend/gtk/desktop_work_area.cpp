@@ -10,16 +10,15 @@ namespace desktop_work_area {
 
 namespace {
 
-// The struts of the root window's mapped children: docks are top-level windows that no
-// window manager reparents.
-std::vector<Strut> DockStruts(Display* display, Window root)
+// The struts of the mapped windows on the root window and one level below it: a window
+// manager may keep a dock in a frame of its own (i3 does).
+void CollectStruts(Display* display, Window window, int depth, std::vector<Strut>& struts)
 {
-    std::vector<Strut> struts;
     Window rootReturn = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
-        return struts;
+    if (!XQueryTree(display, window, &rootReturn, &parent, &children, &count))
+        return;
     const Atom partial = XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False);
     const Atom plain = XInternAtom(display, "_NET_WM_STRUT", False);
     for (unsigned int i = 0; i < count; ++i) {
@@ -31,14 +30,14 @@ std::vector<Strut> DockStruts(Display* display, Window root)
             values = x11_property::Cardinals(display, children[i], plain, 4);
         if (values.size() >= 4)
             struts.push_back(Strut{values[0], values[1], values[2], values[3]});
+        else if (depth < 1)
+            CollectStruts(display, children[i], depth + 1, struts);
     }
     if (children)
         XFree(children);
-    return struts;
 }
 
-} // namespace
-
+// Whether the window manager keeps a work area record of its own.
 bool Recorded(GdkDisplay* display)
 {
     // A property left behind by a window manager that is gone no longer holds.
@@ -46,6 +45,18 @@ bool Recorded(GdkDisplay* display)
            gdk_x11_screen_supports_net_wm_hint(gdk_display_get_default_screen(display),
                                                gdk_atom_intern_static_string("_NET_WORKAREA"));
 }
+
+std::vector<Strut> DockStruts(GdkDisplay* gdkDisplay, Display* display, Window root)
+{
+    std::vector<Strut> struts;
+    // Windows of other programs may go away while we read them: that is no error of ours.
+    gdk_x11_display_error_trap_push(gdkDisplay);
+    CollectStruts(display, root, 0, struts);
+    gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
+    return struts;
+}
+
+} // namespace
 
 bool Read(GdkDisplay* display, GdkRectangle& area)
 {
@@ -64,7 +75,7 @@ bool Read(GdkDisplay* display, GdkRectangle& area)
                             x11_property::Cardinals(xdisplay, root, currentDesktop, 1), pixels);
     } else {
         found = AreaLeftByStruts(DisplayWidth(xdisplay, DefaultScreen(xdisplay)),
-                                 DisplayHeight(xdisplay, DefaultScreen(xdisplay)), DockStruts(xdisplay, root), pixels);
+                                 DisplayHeight(xdisplay, DefaultScreen(xdisplay)), DockStruts(display, xdisplay, root), pixels);
     }
     if (!found)
         return false;

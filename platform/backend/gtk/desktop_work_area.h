@@ -19,10 +19,6 @@ namespace desktop_work_area {
 // area above the taskbar at exactly that moment.
 bool Read(GdkDisplay* display, GdkRectangle& area);
 
-// Whether the window manager keeps a work area record of its own: then its geometry for a
-// maximised window is ours to compute; without one the manager's own maximised state says it.
-bool Recorded(GdkDisplay* display);
-
 // The current desktop's area in the record: four values (x, y, width, height) per desktop, and
 // the current desktop's index (none: the first). False when the record holds no area with a size
 // for that index. Any program may write the root window's properties, so any values may come.

@@ -94,8 +94,9 @@ private:
     // A fixed-size window tells the desktop its one size (minimum = maximum), which is how a
     // tiling manager knows to float it; a window the manager sizes itself has no such hint.
     void UpdateSizeHints();
-    // Maximised by the manager's own state: where it keeps no work area record, its geometry
-    // for a maximised window is the only one that knows the panels.
+    // Maximised by the manager's own state: where neither its record nor the docks' struts tell
+    // the work area (a Wayland compositor's X windows), its geometry for a maximised window is
+    // the only one that knows the panels.
     bool ManagerMaximises() const;
     int RectWidth() const { return std::max<int>(1, m_rect.right - m_rect.left); }
     int RectHeight() const { return std::max<int>(1, m_rect.bottom - m_rect.top); }

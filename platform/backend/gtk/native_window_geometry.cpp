@@ -33,8 +33,9 @@ void NativeWindow::SetRect(const RECT& rect)
 
 bool NativeWindow::ManagerMaximises() const
 {
-    return m_state == NativeWindowState::Maximized && !m_foreignParent &&
-           !desktop_work_area::Recorded(gtk_widget_get_display(m_window));
+    GdkRectangle area;
+    return m_state == NativeWindowState::Maximized && !m_foreignParent && HasWindowManager() &&
+           !desktop_work_area::Read(gtk_widget_get_display(m_window), area);
 }
 
 void NativeWindow::UpdateSizeHints()

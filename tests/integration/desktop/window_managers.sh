@@ -1,0 +1,104 @@
+# The desktops run_integration.sh starts for --wm NAME besides openbox with tint2, each from its
+# Debian package as a player runs it. Sourced by run_integration.sh, which provides $work, $screen,
+# the pids array and wait_for_root_property. Each function waits until its desktop is ready
+# (bounded) and exports for the test:
+#   MORVANE_TEST_DESKTOP=1, MORVANE_IT_WM=NAME,
+#   MORVANE_IT_PANEL_HEIGHT  device pixels the desktop's panel reserves along the bottom edge.
+
+screen_height() {
+  local h="${screen#*x}"
+  echo "${h%%x*}"
+}
+
+# Waits (at most 30 s) until COMMAND ARGS... succeeds.
+wait_until() {
+  local i
+  for i in $(seq 1 300); do
+    if "$@" >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+work_area_height() {
+  xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/^_NET_WORKAREA(CARDINAL) = [0-9]*, [0-9]*, [0-9]*, \([0-9]*\).*/\1/p'
+}
+
+panel_reserved() {
+  local h
+  h="$(work_area_height)"
+  [ -n "$h" ] && [ "$h" -lt "$(screen_height)" ]
+}
+
+# icewm with its own taskbar along the bottom edge.
+start_icewm() {
+  mkdir -p "$work/icewm"
+  ICEWM_PRIVCFG="$work/icewm" icewm >"$work/icewm.log" 2>&1 &
+  pids+=($!)
+  if ! wait_for_root_property _NET_SUPPORTING_WM_CHECK "window id" || ! wait_until panel_reserved; then
+    echo "run_integration.sh: icewm or its taskbar did not start:" >&2
+    cat "$work/icewm.log" >&2 || true
+    return 1
+  fi
+  export MORVANE_IT_PANEL_HEIGHT=$(($(screen_height) - $(work_area_height)))
+}
+
+i3bar_mapped() {
+  xwininfo -root -tree 2>/dev/null | grep -q '"i3bar")'
+}
+
+# i3 with i3bar: a tiling manager without a work area record; the bar reserves its strip.
+start_i3() {
+  local here
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  i3 -c "$here/i3config" >"$work/i3.log" 2>&1 &
+  pids+=($!)
+  if ! wait_for_root_property _NET_SUPPORTING_WM_CHECK "window id" || ! wait_until i3bar_mapped; then
+    echo "run_integration.sh: i3 or i3bar did not start:" >&2
+    cat "$work/i3.log" >&2 || true
+    return 1
+  fi
+  local geometry
+  geometry="$(xwininfo -root -tree | grep '"i3bar")' | head -n 1 | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*' | head -n 1)"
+  geometry="${geometry#*x}"
+  export MORVANE_IT_PANEL_HEIGHT="${geometry%%+*}"
+}
+
+# A Wayland session: weston's headless compositor with XWayland, which the X clients of the
+# test reach as DISPLAY. The session's environment is a Wayland one (WAYLAND_DISPLAY,
+# XDG_SESSION_TYPE, no GDK_BACKEND), as GNOME and KDE give it; the X server started before stays
+# unused.
+start_weston() {
+  local width="${screen%%x*}" height
+  height="$(screen_height)"
+  weston --backend=headless-backend.so --xwayland --width="$width" --height="$height" --idle-time=0 \
+    --socket=wayland-morvane >"$work/weston.log" 2>&1 &
+  pids+=($!)
+  if ! wait_until grep -q "xserver listening on display" "$work/weston.log"; then
+    echo "run_integration.sh: weston did not start XWayland:" >&2
+    cat "$work/weston.log" >&2 || true
+    return 1
+  fi
+  DISPLAY="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -n 1)"
+  export DISPLAY WAYLAND_DISPLAY=wayland-morvane XDG_SESSION_TYPE=wayland
+  unset GDK_BACKEND
+  # XWayland starts with its first client; the compositor's X window manager comes with it.
+  if ! wait_for_root_property _NET_SUPPORTING_WM_CHECK "window id"; then
+    echo "run_integration.sh: XWayland or weston's window manager did not start:" >&2
+    cat "$work/weston.log" >&2 || true
+    return 1
+  fi
+  export MORVANE_IT_PANEL_HEIGHT=0
+}
+
+start_window_manager() {
+  case "$1" in
+    icewm) start_icewm ;;
+    i3) start_i3 ;;
+    weston) start_weston ;;
+    *) echo "run_integration.sh: unknown window manager '$1' (openbox, icewm, i3, weston)" >&2; return 2 ;;
+  esac || return 1
+  export MORVANE_TEST_DESKTOP=1 MORVANE_IT_WM="$1"
+}

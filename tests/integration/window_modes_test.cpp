@@ -1,0 +1,241 @@
+// The launcher and the frame's modes on the desktops players have: the test runs under the
+// window manager the harness started (run_integration.sh --wm), at the GDK_SCALE it was given.
+// Everything is observed from outside, in the X server's device pixels.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/integration/client_session.h"
+
+namespace {
+
+using namespace clienttest;
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// What the harness's desktop is like: the screen in device pixels, GTK's scale, the panel.
+struct Desktop {
+    int width = 0, height = 0;
+    int scale = 1;
+    int panel = 0;       // device pixels reserved along the bottom edge
+    std::string wm;      // openbox, icewm, i3, weston; empty on a bare X server
+    bool wmSizesMaximised = false;  // no work area known to X clients: the manager's maximise
+
+    // The work area as the client sees it, back in device pixels: GTK's units round inwards.
+    int WorkHeight() const { return (height - panel) / scale * scale; }
+    Rect Maximised() const { return Rect{0, 0, width, WorkHeight()}; }
+    // A window of w × h units centred in the work area, as the client centres its windows.
+    Rect Centred(int w, int h) const
+    {
+        return Rect{(width / scale - w) / 2 * scale, (WorkHeight() / scale - h) / 2 * scale, w * scale, h * scale};
+    }
+};
+
+Desktop TheDesktop()
+{
+    Desktop d;
+    Display* display = XOpenDisplay(nullptr);
+    if (display) {
+        d.width = DisplayWidth(display, DefaultScreen(display));
+        d.height = DisplayHeight(display, DefaultScreen(display));
+        XCloseDisplay(display);
+    }
+    d.scale = std::max(1, std::atoi(Env("GDK_SCALE").c_str()));
+    d.panel = std::atoi(Env("MORVANE_IT_PANEL_HEIGHT").c_str());
+    d.wm = Env("MORVANE_IT_WM");
+    if (d.wm.empty() && OnDesktop())
+        d.wm = "openbox";
+    d.wmSizesMaximised = d.wm == "weston";
+    return d;
+}
+
+bool FindScaledLauncher(const Desktop& d, ClientWindow& out)
+{
+    for (const ClientWindow& w : ClientWindows())
+        if (w.name == kClientTitle && w.rect.w == 1600 * d.scale && w.rect.h == 800 * d.scale) {
+            out = w;
+            return true;
+        }
+    return false;
+}
+
+bool FindScaledFrame(const Desktop& d, ClientWindow& out)
+{
+    for (const ClientWindow& w : ClientWindows())
+        if (w.name == kClientTitle && !(w.rect.w == 1600 * d.scale && w.rect.h == 800 * d.scale)) {
+            out = w;
+            return true;
+        }
+    return false;
+}
+
+// The desktop's states of the window (_NET_WM_STATE), in xprop's words.
+std::string WmState(const ClientWindow& w)
+{
+    return Shell("xprop -id " + std::to_string(w.id) + " _NET_WM_STATE 2>&1");
+}
+
+bool FullScreenState(const ClientWindow& w)
+{
+    return WmState(w).find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
+}
+
+void ClickTitleButton(const Desktop& d, const ClientWindow& frame, int offsetFromRight)
+{
+    const int x = frame.rect.x + frame.rect.w - (offsetFromRight - 12) * d.scale;
+    const int y = frame.rect.y + 14 * d.scale;
+    EXPECT_TRUE(Xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1"));
+    ParkPointer();
+}
+
+std::string TrayItem()
+{
+    const std::string names = Shell("gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
+                                    "--method org.freedesktop.DBus.ListNames");
+    const size_t at = names.find("org.kde.StatusNotifierItem-");
+    return at == std::string::npos ? std::string() : names.substr(at, names.find('\'', at) - at);
+}
+
+void ActivateTrayItem(const std::string& item)
+{
+    Shell("gdbus call --session --dest " + item +
+          " --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.Activate 0 0 2>&1");
+}
+
+// The launcher at its own size, and the frame in every mode, each where the desktop's panel
+// leaves room: restore and maximise with the title buttons, full screen and back with F11, the
+// boss key F10 and back in the mode the frame had, minimise and back from the taskbar.
+TEST(WindowModes, LauncherAndFrameKeepTheirGeometryOnThisDesktop)
+{
+    const Desktop d = TheDesktop();
+    ASSERT_GT(d.width, 0);
+    SCOPED_TRACE("window manager " + d.wm + ", scale " + std::to_string(d.scale) + ", panel " +
+                 std::to_string(d.panel));
+    DemoSite site({"--autologin", "--autologin-ms", "6000"});
+    ParkPointer();
+    Client client;
+
+    // A fixed-size window: never tiled, never stretched.
+    ClientWindow launcher;
+    ASSERT_TRUE(WaitFor([&] { return FindScaledLauncher(d, launcher); }, 60000)) << "the launcher never showed";
+    EXPECT_GE(launcher.rect.x, 0);
+    EXPECT_GE(launcher.rect.y, 0);
+    EXPECT_LE(launcher.rect.y + launcher.rect.h, d.WorkHeight()) << "the launcher reaches under the panel";
+    if (!d.wmSizesMaximised && d.wm != "i3") {
+        EXPECT_EQ(launcher.rect, d.Centred(1600, 800)) << ToString(launcher.rect);
+    }
+
+    // Maximised after the login: the work area, never under the panel.
+    ClientWindow frame;
+    if (!WaitFor([&] { return FindScaledFrame(d, frame); }, 90000)) {
+        for (const ClientWindow& w : ClientWindows())
+            std::fprintf(stderr, "window \"%s\" %s\n", w.name.c_str(), ToString(w.rect).c_str());
+        FAIL() << "the frame never showed";
+    }
+    Rect maximised = d.Maximised();
+    if (d.wmSizesMaximised) {
+        // The manager sizes it: whatever it gives, inside the screen and short of full screen.
+        EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && frame.rect.w == d.width; }, 30000))
+            << ToString(frame.rect);
+        Sleep(1000);
+        FindScaledFrame(d, frame);
+        maximised = frame.rect;
+        EXPECT_LE(maximised.y + maximised.h, d.height);
+    }
+    EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && frame.rect == maximised; }, 30000))
+        << ToString(frame.rect) << " instead of " << ToString(maximised);
+    EXPECT_FALSE(FullScreenState(frame));
+    Sleep(1000);
+    ParkPointer();
+
+    // The restore button: 1000 × 700 at its centred place in one piece, not at (0, 0).
+    ClickTitleButton(d, frame, 57);
+    const Rect restored = d.wmSizesMaximised
+                              ? Rect{(d.width - 1000 * d.scale) / 2 / d.scale * d.scale, 0, 1000 * d.scale, 700 * d.scale}
+                              : d.Centred(1000, 700);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return FindScaledFrame(d, frame) && frame.rect.w == restored.w && frame.rect.h == restored.h &&
+                   frame.rect.x == restored.x && (d.wmSizesMaximised || frame.rect.y == restored.y);
+        },
+        15000))
+        << ToString(frame.rect) << " instead of " << ToString(restored);
+
+    // The maximise button in the same place brings the work area back.
+    ClickTitleButton(d, frame, 57);
+    EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && frame.rect == maximised; }, 15000))
+        << ToString(frame.rect);
+
+    // F11: the whole screen, in the desktop's full-screen state; F11 again: maximised again.
+    Sleep(500);
+    EXPECT_TRUE(Xdotool("key F11"));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return FindScaledFrame(d, frame) && frame.rect == (Rect{0, 0, d.width, d.height}) && FullScreenState(frame);
+        },
+        15000))
+        << ToString(frame.rect) << " " << WmState(frame);
+
+    Sleep(500);
+    EXPECT_TRUE(Xdotool("key F11"));
+    EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && frame.rect == maximised && !FullScreenState(frame); },
+                        15000))
+        << "F11 did not leave full screen: " << ToString(frame.rect) << " " << WmState(frame);
+    Sleep(500);
+    EXPECT_TRUE(Xdotool("key F11"));
+    EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && FullScreenState(frame); }, 15000))
+        << ToString(frame.rect) << " " << WmState(frame);
+
+    // The boss key in full screen, and back: full screen again.
+    const std::string item = TrayItem();
+    ASSERT_FALSE(item.empty()) << "no tray item";
+    EXPECT_TRUE(Xdotool("key F10"));
+    ClientWindow shown;
+    EXPECT_TRUE(WaitFor([&] { return !FindScaledFrame(d, shown); }, 15000)) << "F10 did not hide the frame";
+    ActivateTrayItem(item);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return FindScaledFrame(d, frame) && frame.rect == (Rect{0, 0, d.width, d.height}) && FullScreenState(frame);
+        },
+        15000))
+        << "not back in full screen: " << ToString(frame.rect) << " " << WmState(frame);
+
+    Sleep(500);
+    EXPECT_TRUE(Xdotool("key F11"));
+    EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && frame.rect == maximised && !FullScreenState(frame); },
+                        15000))
+        << ToString(frame.rect) << " " << WmState(frame);
+
+    // Minimised with its button, back from the taskbar (the window list): maximised again.
+    if (d.wm != "i3") {
+        ClickTitleButton(d, frame, 86);
+        EXPECT_TRUE(WaitFor([&] { return !FindScaledFrame(d, shown); }, 15000)) << "the frame did not minimise";
+        EXPECT_TRUE(Xdotool("windowactivate " + std::to_string(frame.id)));
+        EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && frame.rect == maximised; }, 15000))
+            << ToString(frame.rect);
+    }
+    EXPECT_TRUE(client.Running());
+}
+
+} // namespace
