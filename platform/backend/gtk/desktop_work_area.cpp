@@ -22,16 +22,21 @@ void CollectStruts(Display* display, Window window, int depth, std::vector<Strut
     const Atom partial = XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False);
     const Atom plain = XInternAtom(display, "_NET_WM_STRUT", False);
     for (unsigned int i = 0; i < count; ++i) {
+        // A dock mapped inside a frame the manager hides for a while (i3 while a window is full
+        // screen) still holds its strip: the frame reappears when full screen ends, which is
+        // exactly when the work area is asked for.
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+        if (!XGetWindowAttributes(display, children[i], &attributes))
             continue;
         std::vector<long> values = x11_property::Cardinals(display, children[i], partial, 12);
         if (values.size() < 4)
             values = x11_property::Cardinals(display, children[i], plain, 4);
-        if (values.size() >= 4)
-            struts.push_back(Strut{values[0], values[1], values[2], values[3]});
-        else if (depth < 1)
+        if (values.size() >= 4) {
+            if (attributes.map_state != IsUnmapped)
+                struts.push_back(Strut{values[0], values[1], values[2], values[3]});
+        } else if (depth < 1) {
             CollectStruts(display, children[i], depth + 1, struts);
+        }
     }
     if (children)
         XFree(children);
