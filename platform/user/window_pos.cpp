@@ -115,12 +115,18 @@ RECT KeepMaximizedInWorkArea(Window* w, RECT wanted)
 }
 
 // A program makes its maximised window full screen the one way Windows offers: it places the
-// window over the whole screen. That request, as it is made, is what selects the full-screen
-// mode; from then on the mode is state of its own, and no rectangle is looked at again.
+// window over the whole screen, panels included. That request, as it is made, is what selects
+// the full-screen mode; from then on the mode is state of its own, and no rectangle is looked at
+// again. Where no panel is known (a bare X server, a Wayland compositor that tells X clients
+// nothing of its panels) the maximised window asks for the same rectangle: it stays maximised,
+// and the desktop's own maximised state keeps it clear of panels we cannot see.
 bool AsksForTheWholeScreen(const WINDOWPOS& pos)
 {
-    return pos.x <= 0 && pos.y <= 0 && pos.x + pos.cx >= GetSystemMetrics(SM_CXSCREEN) &&
-           pos.y + pos.cy >= GetSystemMetrics(SM_CYSCREEN);
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const bool panelsKnown = work.left > 0 || work.top > 0 || work.right < cx || work.bottom < cy;
+    return panelsKnown && pos.x <= 0 && pos.y <= 0 && pos.x + pos.cx >= cx && pos.y + pos.cy >= cy;
 }
 
 // Set while SetWindowPos carries out a placement the desktop made on its own: that rectangle

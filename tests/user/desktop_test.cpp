@@ -66,27 +66,27 @@ TEST_F(UserTest, AFrameMaximisedAboveTheTaskbarStaysClearOfEveryPanel)
         EXPECT_TRUE(IsZoomed(frame));
 
         // Full screen: the whole screen, panels included, still zoomed; the desktop is asked
-        // for its full-screen state, and a maximised frame only where the panels leave none.
+        // for its full-screen state. Where no panel is known, maximised and full screen ask for
+        // the same rectangle, and the frame stays maximised.
         const bool workAreaIsScreen = c.workArea.top == 0 && c.workArea.left == 0 && c.workArea.bottom == 1080;
-        EXPECT_EQ(screen->GetWindow(frame).state,
-                  workAreaIsScreen ? NativeWindowState::FullScreen : NativeWindowState::Maximized);
+        const NativeWindowState fullScreen = workAreaIsScreen ? NativeWindowState::Maximized : NativeWindowState::FullScreen;
+        EXPECT_EQ(screen->GetWindow(frame).state, NativeWindowState::Maximized);
         SetWindowPos(frame, nullptr, 0, 0, 1920, 1080, SWP_NOZORDER);
         GetWindowRect(frame, &r);
         EXPECT_EQ(r.top, 0);
         EXPECT_EQ(r.bottom, 1080);
         EXPECT_EQ(r.left, 0);
         EXPECT_TRUE(IsZoomed(frame));
-        EXPECT_EQ(screen->GetWindow(frame).state, NativeWindowState::FullScreen);
+        EXPECT_EQ(screen->GetWindow(frame).state, fullScreen);
         // The boss key hides it and shows it again: back in full screen, without a new placement.
         ShowWindow(frame, SW_HIDE);
         EXPECT_EQ(screen->GetWindow(frame).state, NativeWindowState::Hidden);
         ShowWindow(frame, SW_SHOW);
-        EXPECT_EQ(screen->GetWindow(frame).state, NativeWindowState::FullScreen);
+        EXPECT_EQ(screen->GetWindow(frame).state, fullScreen);
         // Leaving full screen is a placement above the taskbar again.
         SetWindowPos(frame, nullptr, c.maximized.left, c.maximized.top, c.maximized.right - c.maximized.left,
                      c.maximized.bottom - c.maximized.top, SWP_NOZORDER);
-        EXPECT_EQ(screen->GetWindow(frame).state,
-                  workAreaIsScreen ? NativeWindowState::FullScreen : NativeWindowState::Maximized);
+        EXPECT_EQ(screen->GetWindow(frame).state, NativeWindowState::Maximized);
         // What the desktop reports on its own is an answer, not a request: a manager leaving its
         // full-screen state reports the whole screen for a moment, and the mode stays.
         const NativeWindowState held = screen->GetWindow(frame).state;

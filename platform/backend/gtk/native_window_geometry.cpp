@@ -20,6 +20,16 @@ void NativeWindow::SetRect(const RECT& rect)
 {
     if (SameRect(rect, m_rect))
         return;
+    if (ManagerMaximises()) {
+        // The manager sizes a window in its maximised state: its rectangle stands, and the
+        // window manager hears it back (now, or with the configure event still to come).
+        m_rect = rect;
+        if (m_wmMaximized && m_lastConfigured.right > m_lastConfigured.left && !SameRect(m_lastConfigured, m_rect)) {
+            m_rect = m_lastConfigured;
+            BackendWindowRectChanged(m_hwnd, m_rect);
+        }
+        return;
+    }
     m_rect = rect;
     if (gtk_widget_get_realized(m_window)) {
         // X answers each move with a configure event; those of our own moves are not news.
@@ -122,8 +132,9 @@ void NativeWindow::SetState(NativeWindowState state)
         }
         gtk_widget_show(m_window);
         // Shown again or out of full screen, the manager would put the window back where it
-        // was before; ours is the place it has now.
-        PlaceOnDesktop();
+        // was before; ours is the place it has now. A manager that maximises places it itself.
+        if (!ManagerMaximises())
+            PlaceOnDesktop();
         break;
     }
     case NativeWindowState::Minimized:
