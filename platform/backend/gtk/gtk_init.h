@@ -4,7 +4,8 @@
 
 #include <string>
 
-// Opens the X display for GTK (GDK_BACKEND=x11) and installs the GTK backend for the process;
-// the calling thread becomes the event thread. False, with the reason in `error`, when there
+// Opens the X display for GTK (GDK_BACKEND=x11, on a Wayland session through XWayland) and
+// installs the GTK backend for the process; the calling thread becomes the event thread. The
+// environment keeps the session's own GDK_BACKEND (or none) for the programs the process starts. False, with the reason in `error`, when there
 // is no display to open: the caller reports it and ends.
 bool InitGtkBackend(std::string& error);
