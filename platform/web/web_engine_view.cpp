@@ -106,6 +106,14 @@ WebEngineView::WebEngineView(Events& events, bool border) : events_(events)
     // new-window event for the host, which decides where (or whether) it opens.
     webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
+    // The engine zooms the page with the desktop's text scale (GDK_DPI_SCALE, large text); the
+    // page's host keeps the fixed size the skin gives it, so the zoomed login form would be cut
+    // off below. The page is zoomed back to fit its host, at its own design size.
+    if (GdkScreen* screen = gdk_screen_get_default()) {
+        const double resolution = gdk_screen_get_resolution(screen);
+        if (resolution > 0 && resolution != 96.0)
+            webkit_web_view_set_zoom_level(view_, 96.0 / resolution);
+    }
 
     g_signal_connect(content_, "script-message-received::morvane", G_CALLBACK(OnScriptMessage), this);
     webkit_user_content_manager_register_script_message_handler_in_world(content_, kChannel, kWorld);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "tests/integration/client_session.h"
 
@@ -18,6 +19,7 @@ constexpr int kScreenW = 1920;
 constexpr int kScreenH = 1080;
 constexpr uint32_t kLoginPageBackground = 0x1d2433;
 constexpr uint32_t kGamePageBackground = 0x0b1020;
+constexpr uint32_t kLoginButton = 0xcbae5b;
 
 // Under the harness's desktop the taskbar takes 40 pixels of the screen; a bare X server has none.
 int PanelHeight()
@@ -164,6 +166,18 @@ TEST(ClientFlow, LauncherFirstThenTheFrameWithTheGame)
 
     // The form appears once its first page has loaded; the frame still waits for the login.
     EXPECT_TRUE(WaitFor([&] { return FormShown(popup); }, 60000)) << "the login form never showed";
+    // The form fits its place at any text scale of the desktop: its login button shows where the
+    // page puts it, not pushed out of the view below.
+    const std::pair<int, int> buttonPoints[] = {{660, 548}, {1000, 548}, {760, 540}, {900, 556}};
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const auto& [x, y] : buttonPoints)
+                if (Screenshot(Rect{popup.rect.x + x, popup.rect.y + y, 1, 1}).At(0, 0) != kLoginButton)
+                    return false;
+            return true;
+        },
+        15000))
+        << "the login button is not where the page puts it";
     EXPECT_GE(site.Count("/pc_game_morvane.php"), 1);
     EXPECT_EQ(site.Count("/play.php"), 0);
     EXPECT_FALSE(FindFrame(frame)) << "the frame showed before the login";
