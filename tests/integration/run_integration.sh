@@ -137,7 +137,7 @@ if [ "$wm" = openbox ]; then
 elif [ -n "$wm" ]; then
   # shellcheck source=tests/integration/desktop/window_managers.sh
   source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/desktop/window_managers.sh"
-  start_window_manager "$wm" || exit 1
+  start_named_desktop "$wm" || exit 1
 fi
 
 if [ "$desktop" -eq 1 ]; then

@@ -93,7 +93,7 @@ start_weston() {
   export MORVANE_IT_PANEL_HEIGHT=0
 }
 
-start_window_manager() {
+start_named_desktop() {
   case "$1" in
     icewm) start_icewm ;;
     i3) start_i3 ;;
