@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/integration/client_session.h"
+#include "tests/integration/web_processes.h"
 
 namespace {
 
@@ -407,6 +408,7 @@ ClientWindow LoggedInFrame(DemoSite& site)
     EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == maximised; }, 30000)) << ToString(frame.rect);
     EXPECT_TRUE(WaitFor([&] { return site.Count("/play.php") >= 1; }, 30000));
     EXPECT_TRUE(WaitFor([&] { return Screenshot(Rect{2, 31, 1, 1}).At(0, 0) == kGamePageBackground; }, 60000));
+    ExpectWebContentSandboxed();
     return frame;
 }
 

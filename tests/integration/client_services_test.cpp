@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/integration/client_session.h"
+#include "tests/integration/web_processes.h"
 #include "tests/support/debug_listener.h"
 #include "tests/support/test_files.h"
 
@@ -60,6 +61,7 @@ ClientWindow LoggedInFrame()
     }
     EXPECT_TRUE(WaitFor([&] { return Screenshot(Rect{2, 40, 1, 1}).At(0, 0) == kGamePageBackground; }, 60000))
         << "the game page never showed";
+    ExpectWebContentSandboxed();
     FindFrame(frame);
     ParkPointer();
     Sleep(500);

@@ -220,9 +220,6 @@ bool DemoSite::Saw(const std::string& target) const
 
 Client::Client()
 {
-    // In the test's network of its own the sandboxed web process at times cannot reach the X
-    // server and takes the client down with it; the sandbox itself is tested elsewhere.
-    setenv("MORVANE_WEB_SANDBOX", "0", 1);
     pid_ = Spawn({BinaryDir() + "/app/Roviza_Mx"}, WorkFile("flow-client.log"));
 }
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tests/integration/client_session.h"
+#include "tests/integration/web_processes.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ ClientWindow LoggedInFrame(DemoSite& site)
     EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == maximised; }, 30000)) << ToString(frame.rect);
     EXPECT_TRUE(WaitFor([&] { return site.Count("/play.php") >= 1; }, 30000));
     EXPECT_TRUE(WaitFor([&] { return ShowsAt(2, 31, kGamePageBackground); }, 60000));
+    ExpectWebContentSandboxed();
     return frame;
 }
 
