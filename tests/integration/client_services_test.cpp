@@ -64,7 +64,8 @@ ClientWindow LoggedInFrame()
     ExpectWebContentSandboxed();
     FindFrame(frame);
     ParkPointer();
-    Sleep(500);
+    // The hot keys are the frame's while it is the active window.
+    EXPECT_TRUE(WaitFor([&] { return KeyboardFocus() == frame.id; }, 15000)) << "the frame is not active";
     return frame;
 }
 
@@ -292,8 +293,7 @@ TEST_F(ClientServices, HotKeysWorkWhileTheFrameIsActive)
     ClientWindow box;
     ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 15000));
     EXPECT_TRUE(Xdotool("key F11"));
-    Sleep(1000);
-    EXPECT_TRUE(StripShown(frame)) << "F11 acted behind the question";
+    EXPECT_TRUE(StaysTrue([&] { return StripShown(frame); }, 1000)) << "F11 acted behind the question";
     AnswerBox(false);
 
     // Active again once the question is gone: F10 hides the frame, a left press on the tray
@@ -422,9 +422,8 @@ TEST_F(ClientServices, TheExitQuestionGuardsTheFrame)
 
     ClickTitleButton(frame, 28);
     AnswerBox(false);
-    Sleep(300);
-    EXPECT_TRUE(client_->Running());
-    EXPECT_TRUE(FindFrame(still));
+    EXPECT_TRUE(StaysTrue([&] { return client_->Running() && FindFrame(still); }, 1000))
+        << "the declined question ended the frame";
 
     // Alt+F4 asks as well. Declined in full screen, the close still comes back to the frame as
     // its cancel command, which leaves full screen; the client runs on.

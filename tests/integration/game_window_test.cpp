@@ -335,9 +335,8 @@ TEST(GameWindow, SitsBelowTheStripTakesKeysFollowsTheFrameAndEndsWithIt)
     EXPECT_TRUE(WaitFor([&] { return site.Served("/key?name=Escape") == 1 && site.Served("/key?name=Enter") == 1; },
                         15000))
         << "Escape and Enter did not reach the page; a reached it " << site.Served("/key?name=a") << " times";
-    Sleep(1000);
-    EXPECT_TRUE(ShowsBelowTheStrip(height)) << "the game window went";
-    EXPECT_FALSE(Ended(game));
+    EXPECT_TRUE(StaysTrue([&] { return ShowsBelowTheStrip(height) && !Ended(game); }, 1000))
+        << "the game window went";
     EXPECT_TRUE(FindFrame(shown));
     EXPECT_EQ(FocusedProcess(), game);
 
@@ -506,8 +505,8 @@ TEST(GameWindow, ASecondOneReplacesTheFirstAndExitClosesItBeforeTheFrameEnds)
     Xdotool("mousemove --sync " + std::to_string(kScreenW - 458 + 39) + " 15 click 1");
     EXPECT_TRUE(WaitFor([&] { return site.Served("/game_window.html?second") == 2; }, 30000))
         << "the refresh did not reach the second game window";
-    Sleep(1000);
-    EXPECT_EQ(site.Served("/game_window.html"), 1) << "the refresh still reached the first one";
+    EXPECT_TRUE(StaysTrue([&] { return site.Served("/game_window.html") == 1; }, 1000))
+        << "the refresh still reached the first one";
 
     // Alt+F4, OK: the frame closes the attached game window before it ends itself; the first
     // one follows its frame by itself.
