@@ -4,7 +4,7 @@
 #   scripts/repeat-tests.sh 10 -L integration
 #   taskset -c 0,1 scripts/repeat-tests.sh 10 -L integration -j2
 #   scripts/repeat-tests.sh 20 -LE integration
-# Each round's failed tests with their output are kept in $BUILD_DIR/repeat-logs/round-K.log.
+# Each round's ctest output is kept in $BUILD_DIR/repeat-logs/<start>-<pid>/round-K.log.
 set -euo pipefail
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
   echo "usage: scripts/repeat-tests.sh N [ctest arguments]" >&2
@@ -14,7 +14,7 @@ rounds="$1"
 shift
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
-logs="$build/repeat-logs"
+logs="$build/repeat-logs/$(date +%Y%m%d-%H%M%S)-$$"
 mkdir -p "$logs"
 # Without a -j of the caller's, as many at once as ./run-tests.sh runs.
 jobs=()
