@@ -325,6 +325,7 @@ TEST(GameWindow, SitsBelowTheStripTakesKeysFollowsTheFrameAndEndsWithIt)
     EXPECT_TRUE(WaitFor([&] { return site.Count("/game_window.html") >= loads + 1; }, 30000))
         << site.Count("/game_window.html");
     EXPECT_TRUE(WaitFor([&] { return ShowsAt(2, 31, kGameWindowBackground); }, 30000));
+    ExpectWebContentSandboxed(game); // the game window's own web content too
 
     // A click into the page gives it the keyboard focus: keys reach the page, Escape and Enter
     // included, and neither closes nor hides the game window.

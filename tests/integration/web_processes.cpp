@@ -51,11 +51,11 @@ std::string PidNamespace(pid_t pid)
 
 } // namespace
 
-std::vector<WebProcess> WebProcesses()
+std::vector<WebProcess> WebProcesses(pid_t ancestor)
 {
     const std::map<pid_t, ProcessInfo> all = AllProcesses();
-    const pid_t self = getpid();
-    const std::string ownNamespace = PidNamespace(self);
+    const pid_t self = ancestor != 0 ? ancestor : getpid();
+    const std::string ownNamespace = PidNamespace(getpid());
     std::vector<WebProcess> out;
     for (const auto& [pid, info] : all) {
         if (info.name != "WebKitWebProces") // "WebKitWebProcess", cut to the kernel's 15 characters
@@ -83,9 +83,9 @@ bool SandboxWorksHere()
                        "--unshare-user-try --dev /dev --proc /proc true >/dev/null 2>&1") == 0;
 }
 
-void ExpectWebContentSandboxed()
+void ExpectWebContentSandboxed(pid_t ancestor)
 {
-    const std::vector<WebProcess> processes = WebProcesses();
+    const std::vector<WebProcess> processes = WebProcesses(ancestor);
     ASSERT_FALSE(processes.empty()) << "no web process shows the client's pages";
     if (!SandboxWorksHere()) {
         std::fprintf(stderr, "bubblewrap makes no sandbox on this machine: the web processes are not checked\n");

@@ -13,14 +13,15 @@ struct WebProcess {
     bool sandboxed = false; // under a bwrap process, in a process namespace of its own
 };
 
-// The engine's web processes among the descendants of this test program.
-std::vector<WebProcess> WebProcesses();
+// The engine's web processes among the descendants of the process (0: this test program).
+std::vector<WebProcess> WebProcesses(pid_t ancestor = 0);
 
 // Whether bubblewrap can make a sandbox here, asked the way the client asks it.
 bool SandboxWorksHere();
 
-// Fails the running test unless the test's clients show their web content in processes that
-// run in the sandbox (where one can be made: elsewhere it only says so).
-void ExpectWebContentSandboxed();
+// Fails the running test unless the process's descendants (0: those of the test program) show
+// their web content in processes that run in the sandbox (where one can be made: elsewhere it
+// only says so).
+void ExpectWebContentSandboxed(pid_t ancestor = 0);
 
 } // namespace clienttest
