@@ -73,6 +73,8 @@ struct Window {
     HICON bigIcon = nullptr;    // WM_SETICON; not owned: the caller destroys its icons
     HICON smallIcon = nullptr;
     LONG_PTR controlState = 0;  // built-in controls keep their state here
+    // Messages this window takes from other processes (ChangeWindowMessageFilterEx).
+    std::vector<UINT> acceptedFromPeers;
 };
 
 std::recursive_mutex& WmLock();

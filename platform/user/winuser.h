@@ -317,6 +317,24 @@ LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wPa
 LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 UINT WINAPI RegisterWindowMessageW(LPCWSTR name);
 
+// Which messages a window takes from the user's other processes. None at first: a message from
+// another process reaches a window only once the window has allowed it here, so no peer can
+// drive a window procedure that was never meant to serve one. Only messages whose parameters are
+// plain numbers can be allowed (a pointer of another process means nothing here); the window
+// must be one of the calling process's. MSGFLT_RESET forgets every allowed message.
+#define MSGFLT_RESET 0
+#define MSGFLT_ALLOW 1
+#define MSGFLT_DISALLOW 2
+#define MSGFLTINFO_NONE 0
+#define MSGFLTINFO_ALREADYALLOWED_FORWND 1
+#define MSGFLTINFO_ALREADYDISALLOWED_FORWND 2
+struct CHANGEFILTERSTRUCT {
+    DWORD cbSize;
+    DWORD ExtStatus;
+};
+using PCHANGEFILTERSTRUCT = CHANGEFILTERSTRUCT*;
+BOOL WINAPI ChangeWindowMessageFilterEx(HWND hwnd, UINT message, DWORD action, PCHANGEFILTERSTRUCT changeFilterStruct);
+
 HHOOK WINAPI SetWindowsHookExW(int hookId, HOOKPROC proc, HINSTANCE module, DWORD threadId);
 BOOL WINAPI UnhookWindowsHookEx(HHOOK hook);
 LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,8 @@
 // on the transport and a sender of another user. The other process is user_peer_helper on the
 // same named headless desktop, in a runtime folder of this test's own.
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/core/errors.h"
+#include "platform/user/commctrl.h"
 #include "platform/user/peer_transport.h"
 #include "platform/user/peer_wire.h"
 #include "platform/user/winuser.h"
@@ -50,16 +52,22 @@ std::vector<std::uint8_t> Header(std::uint32_t magic, std::uint32_t kind, std::u
     return out;
 }
 
-// Starts user_peer_helper on the test's desktop with `args` after it; its output is read from `out`.
-bool SpawnHelper(const std::vector<std::string>& args, pid_t& pid, int& out)
+// Starts user_peer_helper on the test's desktop with `args` after it; its output is read from
+// `out` (and its standard error from `*err`, when given).
+bool SpawnHelper(const std::vector<std::string>& args, pid_t& pid, int& out, int* err = nullptr)
 {
     int pipeFds[2];
-    if (pipe(pipeFds) != 0)
+    int errFds[2] = {-1, -1};
+    if (pipe(pipeFds) != 0 || (err && pipe(errFds) != 0))
         return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    if (err) {
+        posix_spawn_file_actions_adddup2(&actions, errFds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, errFds[0]);
+    }
     std::vector<std::string> all{MORVANE_PEER_HELPER, "peer-test"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -70,6 +78,10 @@ bool SpawnHelper(const std::vector<std::string>& args, pid_t& pid, int& out)
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     out = pipeFds[0];
+    if (err) {
+        close(errFds[1]);
+        *err = errFds[0];
+    }
     return started;
 }
 
@@ -118,9 +130,9 @@ protected:
             close(m_out);
     }
 
-    void StartHelper()
+    void StartHelper(int* err = nullptr)
     {
-        ASSERT_TRUE(SpawnHelper({}, m_helper, m_out));
+        ASSERT_TRUE(SpawnHelper({}, m_helper, m_out, err));
         std::string line = ReadLine();
         ASSERT_FALSE(line.empty()) << "the helper printed no handle";
         m_window = FromValue(std::stoul(line));
@@ -193,6 +205,10 @@ std::vector<HWND>& Announced()
 
 LRESULT CALLBACK AnswerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_CREATE) {
+        ChangeWindowMessageFilterEx(hwnd, WM_USER + 10, MSGFLT_ALLOW, nullptr);
+        ChangeWindowMessageFilterEx(hwnd, WM_USER + 20, MSGFLT_ALLOW, nullptr);
+    }
     if (message == WM_USER + 10)
         return static_cast<LRESULT>(100 + wParam);
     if (message == WM_USER + 20) {
@@ -282,6 +298,115 @@ void RegisterAnswerClass()
     wc.lpfnWndProc = AnswerProc;
     wc.lpszClassName = L"PeerAnswer";
     RegisterClassExW(&wc);
+}
+
+namespace {
+
+// Everything a process writes to `fd` until it closes it (at most 20 s).
+std::string ReadToEnd(int fd)
+{
+    std::string all;
+    auto start = Clock::now();
+    while (ElapsedMs(start) < 20000) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char buffer[512];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        all.append(buffer, static_cast<size_t>(n));
+    }
+    return all;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST_F(PeerTest, AMessageOfAnotherProcessReachesOnlyAWindowThatTakesIt)
+{
+    // A helper of this test's own, whose standard error is read here.
+    pid_t pid = -1;
+    int out = -1;
+    int err = -1;
+    ASSERT_TRUE(SpawnHelper({}, pid, out, &err));
+    struct Reaper {
+        pid_t& pid;
+        int out, err;
+        ~Reaper()
+        {
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+            close(out);
+            close(err);
+        }
+    } reaper{pid, out, err};
+    std::string line = ReadLineFrom(out);
+    ASSERT_FALSE(line.empty());
+    HWND window = FromValue(std::stoul(line));
+    HWND tip = FromValue(static_cast<unsigned long>(SendMessageW(window, WM_USER + 7, 0, 0)));
+    ASSERT_TRUE(IsWindow(tip));
+
+    // Numbers the tooltip would take for pointers into its own memory, and messages the
+    // helper's window does not take: none is handed to a window procedure, sent or posted.
+    const LPARAM notAPointer = 0x10;
+    const struct {
+        const char* what;
+        HWND to;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    } cases[] = {
+        {"TTM_GETMARGIN", tip, TTM_GETMARGIN, 0, notAPointer},
+        {"TTM_SETMARGIN", tip, TTM_SETMARGIN, 0, notAPointer},
+        {"TTM_ADDTOOLW", tip, TTM_ADDTOOLW, 0, notAPointer},
+        {"TTM_RELAYEVENT", tip, TTM_RELAYEVENT, 0, notAPointer},
+        {"WM_CLOSE to the tooltip", tip, WM_CLOSE, 0, 0},
+        {"an application message the window does not take", window, WM_USER + 9, 0, notAPointer},
+        {"WM_COMMAND", window, WM_COMMAND, 2, 0},
+        {"WM_NULL", window, WM_NULL, 0, 0},
+    };
+    for (const auto& c : cases) {
+        DWORD_PTR result = 0;
+        EXPECT_EQ(SendMessageTimeoutW(c.to, c.message, c.wParam, c.lParam, SMTO_NORMAL, 0, &result), 0) << c.what;
+        EXPECT_FALSE(PostMessageW(c.to, c.message, c.wParam, c.lParam)) << c.what;
+    }
+    EXPECT_TRUE(IsWindow(tip)) << "the tooltip was not closed";
+    EXPECT_EQ(SendMessageW(window, WM_USER + 1, 21, 0), 42) << "the helper lives and serves on";
+
+    // Only a window's own process decides what it takes, and never a message with pointers.
+    EXPECT_FALSE(ChangeWindowMessageFilterEx(tip, TTM_GETMARGIN, MSGFLT_ALLOW, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    RegisterAnswerClass();
+    HWND ours = CreateWindowExW(0, L"PeerAnswer", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(ours, nullptr);
+    EXPECT_FALSE(ChangeWindowMessageFilterEx(ours, WM_SETTEXT, MSGFLT_ALLOW, nullptr));
+    CHANGEFILTERSTRUCT status{sizeof(CHANGEFILTERSTRUCT), 99};
+    ASSERT_TRUE(ChangeWindowMessageFilterEx(ours, WM_USER + 10, MSGFLT_ALLOW, &status));
+    EXPECT_EQ(status.ExtStatus, static_cast<DWORD>(MSGFLTINFO_ALREADYALLOWED_FORWND)) << "allowed when it was made";
+    // The helper sends WM_USER + 10 to our window and adds 1 to the answer (105 + 1 when it arrives).
+    EXPECT_EQ(SendMessageW(window, WM_USER + 3, Value(ours), 0), 106);
+    ASSERT_TRUE(ChangeWindowMessageFilterEx(ours, WM_USER + 10, MSGFLT_DISALLOW, &status));
+    EXPECT_EQ(status.ExtStatus, static_cast<DWORD>(MSGFLTINFO_NONE));
+    EXPECT_EQ(SendMessageW(window, WM_USER + 3, Value(ours), 0), 1) << "no longer taken";
+    DestroyWindow(ours);
+
+    // The helper said it dropped messages, once.
+    EXPECT_EQ(SendMessageW(window, WM_CLOSE, 0, 0), 0);
+    int status2 = 0;
+    ASSERT_EQ(waitpid(pid, &status2, 0), pid);
+    pid = -1;
+    std::string said = ReadToEnd(err);
+    EXPECT_EQ(Occurrences(said, "dropped message"), 1u) << said;
 }
 
 TEST_F(PeerTest, OurWindowBecomesAChildOfTheOtherProcessWindow)
