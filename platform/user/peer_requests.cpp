@@ -153,7 +153,11 @@ bool InsertAfterOf(std::uint32_t value, HWND& insertAfter)
 void Place(const peer::WindowPosRequest& request, const std::shared_ptr<PeerReply>& reply)
 {
     HWND insertAfter = nullptr;
-    if (!IsCrossProcessPlacement(request.flags) || !InsertAfterOf(request.insertAfter, insertAfter)) {
+    // No window grows beyond what the user could drag it to: a peer asking for a larger one
+    // would only make us allocate its backing store.
+    bool sizeFits = (request.flags & SWP_NOSIZE) ||
+                    (request.cx <= GetSystemMetrics(SM_CXMAXTRACK) && request.cy <= GetSystemMetrics(SM_CYMAXTRACK));
+    if (!IsCrossProcessPlacement(request.flags) || !sizeFits || !InsertAfterOf(request.insertAfter, insertAfter)) {
         Answer(*reply, false, 0);
         return;
     }

@@ -501,6 +501,9 @@ TEST_F(PeerTest, GarbageOnTheTransportDropsOnlyThatPeer)
         peer::Kind::SetWindowPos, peer::Encode(peer::WindowPosRequest{Value(m_window), 0, 1, 1, 5, 5, 0x8000}));
     std::vector<std::uint8_t> foreignPlace = peer::EncodeFrame(
         peer::Kind::SetWindowPos, peer::Encode(peer::WindowPosRequest{Value(m_window), Value(m_window) ^ 0x4, 1, 1, 5, 5, 0}));
+    std::vector<std::uint8_t> hugePlace = peer::EncodeFrame(
+        peer::Kind::SetWindowPos,
+        peer::Encode(peer::WindowPosRequest{Value(m_window), 0, 1, 1, 0x7FFFFFFF, 0x7FFFFFFF, SWP_NOZORDER}));
     std::vector<std::uint8_t> shortPayload = Header(peer::kMagic, 3, 4);
     for (int i = 0; i < 4; ++i)
         shortPayload.push_back(0);
@@ -515,6 +518,7 @@ TEST_F(PeerTest, GarbageOnTheTransportDropsOnlyThatPeer)
         {"a payload of the wrong size", shortPayload, Outcome::NotDelivered},
         {"a placement with unknown flags", unknownFlags, Outcome::NotDelivered},
         {"a placement after a window that is not there", foreignPlace, Outcome::NotDelivered},
+        {"a placement far larger than the screen", hugePlace, Outcome::NotDelivered},
     };
     std::vector<int> fds;
     for (const Case& c : cases) {
