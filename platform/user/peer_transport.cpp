@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -35,8 +36,33 @@ bool SameUser(int fd)
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == getuid();
 }
 
-// The desktop's folder, made if missing; refused unless it is a real folder of ours that no one
-// else may open.
+// Whether `name` is a real folder (made if missing) of ours that no one else may open.
+bool PrivateFolder(const std::string& name)
+{
+    if (mkdir(name.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st{};
+    return lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+}
+
+// The folder for the user's private files when there is no runtime folder: $XDG_CACHE_HOME, or
+// ~/.cache (made if missing); empty when neither can be had.
+std::string CacheHome()
+{
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
+        return cache;
+    const char* home = std::getenv("HOME");
+    if (!home || *home != '/')
+        return {};
+    std::string cache = std::string(home) + "/.cache";
+    if (mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return cache;
+}
+
+// The desktop's folder, made if missing: in $XDG_RUNTIME_DIR; without one, in /tmp, unless
+// another user got there first (the name is easy to guess) or made it open to others: then in
+// the user's own cache folder, which every process of the user picks the same way.
 std::string OpenFolder()
 {
     WindowBackend* backend = GetWindowBackend();
@@ -46,17 +72,19 @@ std::string OpenFolder()
     for (char& c : desktop)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
             c = '_';
-    std::string name;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
-        name = std::string(runtime) + "/morvane-windows-" + desktop;
-    else
-        name = "/tmp/morvane-windows-" + std::to_string(getuid()) + "-" + desktop;
-    if (mkdir(name.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    struct stat st{};
-    if (lstat(name.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
-        return {};
-    return name;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
+        std::string name = std::string(runtime) + "/morvane-windows-" + desktop;
+        return PrivateFolder(name) ? name : std::string();
+    }
+    std::string shared = "/tmp/morvane-windows-" + std::to_string(getuid()) + "-" + desktop;
+    if (PrivateFolder(shared))
+        return shared;
+    std::string cache = CacheHome();
+    std::string own = cache.empty() ? std::string() : cache + "/morvane-windows-" + desktop;
+    bool usable = !own.empty() && PrivateFolder(own);
+    std::fprintf(stderr, "morvane: %s is not a private folder of this user; windows of other processes %s\n",
+                 shared.c_str(), usable ? ("meet in " + own).c_str() : "cannot be reached");
+    return usable ? own : std::string();
 }
 
 bool SocketAddress(const std::string& folder, std::uint32_t number, sockaddr_un& address)

@@ -4,9 +4,10 @@
 // headless screen only when named) owns a small number (1..kMaxPeerNumber) for as long as it
 // runs, held by an advisory lock on "<n>.lock" in the desktop's folder that only the user may
 // open (0700): $XDG_RUNTIME_DIR/morvane-windows-<desktop>, or /tmp/morvane-windows-<uid>-<desktop>
-// without a runtime folder. The
-// number is part of every window handle of the process, and the process listens on the Unix
-// socket "<n>" in that folder. A thread of the transport accepts connections, checks that the
+// without a runtime folder, or, when that one is another user's or open to others,
+// $XDG_CACHE_HOME/morvane-windows-<desktop> (~/.cache without XDG_CACHE_HOME). The number is
+// part of every window handle of the process, and the process listens on the Unix socket "<n>"
+// in that folder. A thread of the transport accepts connections, checks that the
 // peer is the same user (SO_PEERCRED; anyone else is closed on at once), reads one request per
 // connection and hands it to ServePeerRequest. A connection that does not deliver a whole,
 // well-formed request within kPeerReplyBoundMs, or sends bytes the decoder rejects, is dropped;

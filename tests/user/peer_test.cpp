@@ -8,6 +8,7 @@
 #include "platform/user/peer_transport.h"
 #include "platform/user/peer_wire.h"
 #include "platform/user/winuser.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +53,10 @@ std::vector<std::uint8_t> Header(std::uint32_t magic, std::uint32_t kind, std::u
     return out;
 }
 
-// Starts user_peer_helper on the test's desktop with `args` after it; its output is read from
-// `out` (and its standard error from `*err`, when given).
-bool SpawnHelper(const std::vector<std::string>& args, pid_t& pid, int& out, int* err = nullptr)
+// Starts user_peer_helper on the test's desktop (or `desktop`, with environment `envp`) with
+// `args` after it; its output is read from `out` (and its standard error from `*err`, when given).
+bool SpawnHelper(const std::vector<std::string>& args, pid_t& pid, int& out, int* err = nullptr,
+                 const std::string& desktop = "peer-test", char** envp = environ)
 {
     int pipeFds[2];
     int errFds[2] = {-1, -1};
@@ -68,13 +70,13 @@ bool SpawnHelper(const std::vector<std::string>& args, pid_t& pid, int& out, int
         posix_spawn_file_actions_adddup2(&actions, errFds[1], 2);
         posix_spawn_file_actions_addclose(&actions, errFds[0]);
     }
-    std::vector<std::string> all{MORVANE_PEER_HELPER, "peer-test"};
+    std::vector<std::string> all{MORVANE_PEER_HELPER, desktop};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    bool started = posix_spawn(&pid, MORVANE_PEER_HELPER, &actions, nullptr, argv.data(), environ) == 0;
+    bool started = posix_spawn(&pid, MORVANE_PEER_HELPER, &actions, nullptr, argv.data(), envp) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     out = pipeFds[0];
@@ -748,6 +750,73 @@ TEST_F(PeerTest, ManyProcessesAttachToOneWindowAtOnce)
     // We serve on: the fixture's helper still reaches our window.
     EXPECT_EQ(SendMessageW(m_window, WM_USER + 3, Value(frame), 0), 106);
     DestroyWindow(frame);
+}
+
+TEST(PeerFolder, WithoutARuntimeFolderATmpFolderThatIsNotPrivateIsPassedBy)
+{
+    // Processes of the user without XDG_RUNTIME_DIR, each case on a desktop of its own: the
+    // guessable folder in /tmp is taken by another user, or is ours but open to everyone. The
+    // two helpers still meet (the second becomes a child of the first one's window), in a
+    // private folder of the user's cache; the folder in /tmp is left as it was.
+    struct Case {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+    };
+    const Case cases[] = {{"another user's folder", 65534, 0777}, {"our folder open to others", getuid(), 0777}};
+    for (const Case& c : cases) {
+        if (c.owner != getuid() && geteuid() != 0) {
+            std::printf("skipped: %s (needs root to act as another user)\n", c.what);
+            continue;
+        }
+        TempDir cache;
+        std::string desktop = "peer-folder-" + std::to_string(getpid()) + "-" + std::to_string(&c - cases);
+        std::string shared = "/tmp/morvane-windows-" + std::to_string(getuid()) + "-" + desktop;
+        ASSERT_EQ(mkdir(shared.c_str(), 0700), 0) << shared;
+        ASSERT_EQ(chmod(shared.c_str(), c.mode), 0);
+        ASSERT_EQ(chown(shared.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+        struct Remover {
+            std::string path;
+            ~Remover()
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        } remover{shared};
+
+        std::vector<std::string> variables;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0 && std::strncmp(*e, "XDG_CACHE_HOME=", 15) != 0)
+                variables.emplace_back(*e);
+        variables.push_back("XDG_CACHE_HOME=" + cache.path());
+        std::vector<char*> envp;
+        for (std::string& v : variables)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+
+        pid_t first = -1, second = -1;
+        int firstOut = -1, secondOut = -1;
+        ASSERT_TRUE(SpawnHelper({}, first, firstOut, nullptr, desktop, envp.data()));
+        std::string handle = ReadLineFrom(firstOut);
+        ASSERT_FALSE(handle.empty()) << c.what;
+        ASSERT_TRUE(SpawnHelper({handle}, second, secondOut, nullptr, desktop, envp.data()));
+        std::string attached = ReadLineFrom(secondOut);
+        kill(first, SIGKILL);
+        waitpid(first, nullptr, 0);
+        kill(second, SIGKILL);
+        waitpid(second, nullptr, 0);
+        close(firstOut);
+        close(secondOut);
+        EXPECT_FALSE(attached.empty()) << c.what << ": the second helper found no window of the first";
+
+        struct stat st{};
+        std::string own = cache.file("morvane-windows-" + desktop);
+        ASSERT_EQ(lstat(own.c_str(), &st), 0) << c.what << ": " << own;
+        EXPECT_TRUE(S_ISDIR(st.st_mode) && (st.st_mode & 0777) == 0700 && st.st_uid == getuid()) << c.what;
+        ASSERT_EQ(lstat(shared.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.owner) << c.what;
+        EXPECT_TRUE(std::filesystem::is_empty(shared)) << c.what << ": nothing was put in the folder in /tmp";
+    }
 }
 
 TEST(PeerWire, FramesAreJudgedAsEarlyAsTheyCanBe)
