@@ -11,11 +11,13 @@
 // peer is the same user (SO_PEERCRED; anyone else is closed on at once), reads one request per
 // connection and hands it to ServePeerRequest. A connection that does not deliver a whole,
 // well-formed request within kPeerReplyBoundMs, or sends bytes the decoder rejects, is dropped;
-// the others are served on.
+// so is one still open kPeerReplyBoundMs after its request (no one holds a place for long); the
+// others are served on.
 //
 // The requesting side connects, writes its request and waits for the one reply: a peer that
 // died fails the exchange at once (refused connection, or end of stream), a peer that does not
-// answer fails it after kPeerReplyBoundMs.
+// answer fails it after kPeerReplyBoundMs and is forgotten: every later exchange with it fails
+// at once, as if the process were gone, until another process claims its number.
 #pragma once
 
 #include "platform/user/peer_wire.h"

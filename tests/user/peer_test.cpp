@@ -473,7 +473,7 @@ TEST_F(PeerTest, PeerThatDiesEndsTheWaitingSendAtOnce)
     EXPECT_FALSE(IsWindow(m_window));
 }
 
-TEST_F(PeerTest, PeerThatHangsHoldsTheSenderOnlyUntilTheBound)
+TEST_F(PeerTest, PeerThatHangsHoldsTheSenderOnlyUntilTheBoundAndIsForgotten)
 {
     ASSERT_EQ(kill(m_helper, SIGSTOP), 0);
     auto start = Clock::now();
@@ -482,7 +482,65 @@ TEST_F(PeerTest, PeerThatHangsHoldsTheSenderOnlyUntilTheBound)
     EXPECT_GE(elapsed, kPeerReplyBoundMs - 100);
     EXPECT_LT(elapsed, kPeerReplyBoundMs + 10000);
     kill(m_helper, SIGCONT);
-    EXPECT_EQ(SendMessageW(m_window, WM_USER + 1, 4, 0), 8) << "once running again it answers";
+    // A peer that let us wait the whole bound once is taken for gone: a frame asking its game
+    // window at each F11 would otherwise wait that long every time.
+    EXPECT_FALSE(IsWindow(m_window));
+    EXPECT_EQ(SendMessageW(m_window, WM_USER + 1, 4, 0), 0);
+    EXPECT_FALSE(PostMessageW(m_window, WM_USER + 2, 1, 0));
+    // A new process with windows is another peer, whichever number it claims.
+    pid_t old = m_helper;
+    int oldOut = m_out;
+    StartHelper();
+    EXPECT_EQ(SendMessageW(m_window, WM_USER + 1, 4, 0), 8);
+    kill(old, SIGKILL);
+    waitpid(old, nullptr, 0);
+    close(oldOut);
+}
+
+TEST_F(PeerTest, ConnectionsHeldOpenDoNotKeepOthersOut)
+{
+    // As many connections as a process serves at once, each asking a question and then held.
+    std::vector<std::uint8_t> query =
+        peer::EncodeFrame(peer::Kind::QueryWindow, peer::Encode(peer::QueryRequest{Value(m_window)}));
+    std::vector<int> held;
+    struct Closer {
+        std::vector<int>& fds;
+        ~Closer()
+        {
+            for (int fd : fds)
+                close(fd);
+        }
+    } closer{held};
+    for (int i = 0; i < 64; ++i) {
+        int fd = ConnectRaw();
+        ASSERT_GE(fd, 0) << i;
+        ASSERT_EQ(send(fd, query.data(), query.size(), MSG_NOSIGNAL), static_cast<ssize_t>(query.size()));
+        held.push_back(fd);
+    }
+    // The others get through again once the held ones have had their time.
+    bool served = false;
+    auto start = Clock::now();
+    while (!served && ElapsedMs(start) < 4 * kPeerReplyBoundMs) {
+        served = SendMessageW(m_window, WM_USER + 1, 21, 0) == 42;
+        if (!served)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(served) << "the held connections keep everyone else out";
+    for (size_t i = 0; i < held.size(); ++i) {
+        // Each got its answer, then the end of the connection.
+        std::uint8_t answer[256];
+        size_t got = 0;
+        pollfd p{held[i], POLLIN, 0};
+        while (poll(&p, 1, 15000) > 0) {
+            ssize_t n = recv(held[i], answer + got, sizeof answer - got, 0);
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        peer::Frame frame;
+        size_t consumed = 0;
+        EXPECT_EQ(peer::DecodeFrame(answer, got, frame, consumed), peer::Decode::Ok) << i;
+    }
 }
 
 TEST_F(PeerTest, GarbageOnTheTransportDropsOnlyThatPeer)
