@@ -307,6 +307,11 @@ TEST(GameWindow, SitsBelowTheStripTakesKeysFollowsTheFrameAndEndsWithIt)
 
     pid_t game = AttachGameWindow();
     ASSERT_GT(game, 0);
+    // Its role line (with the game address) is in no place another user can read: its argv is
+    // the program alone.
+    std::string arguments = Capture("tr '\\0' ' ' < /proc/" + std::to_string(game) + "/cmdline");
+    EXPECT_EQ(arguments.find("-gameurl"), std::string::npos) << arguments;
+    EXPECT_EQ(arguments.find("game_window.html"), std::string::npos) << arguments;
     // Over the frame's whole width from 30 pixels down; the strip stays the frame's.
     EXPECT_TRUE(WaitFor([&] { return ShowsBelowTheStrip(height); }, 60000))
         << "the game window's page does not show below the strip, up to the frame's corner";
