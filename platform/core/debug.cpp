@@ -12,11 +12,3 @@ void OutputDebugStringW(LPCWSTR text)
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
     std::fflush(stderr);
 }
-
-void OutputDebugStringA(LPCSTR text)
-{
-    if (!text)
-        return;
-    std::fputs(text, stderr);
-    std::fflush(stderr);
-}

@@ -5,4 +5,3 @@
 #include "platform/core/wintypes.h"
 
 void OutputDebugStringW(LPCWSTR text);
-void OutputDebugStringA(LPCSTR text);

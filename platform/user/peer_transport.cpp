@@ -287,8 +287,6 @@ bool ReadReply(int fd, std::vector<std::uint8_t>& input, peer::Frame& reply, boo
 
 std::uint32_t ProcessWindowNumber() { return TheClaim().number; }
 
-std::string PeerFolder() { return TheClaim().folder; }
-
 std::vector<std::uint32_t> PeerNumbers()
 {
     std::vector<std::uint32_t> numbers;

@@ -317,15 +317,6 @@ HWND WINAPI GetWindow(HWND hwnd, UINT relation)
     }
 }
 
-HWND WINAPI GetTopWindow(HWND hwnd)
-{
-    if (!hwnd) {
-        WmGuard guard(WmLock());
-        return TopLevelOrder().empty() ? nullptr : TopLevelOrder().front();
-    }
-    return GetWindow(hwnd, GW_CHILD);
-}
-
 HWND WINAPI GetDesktopWindow()
 {
     WmGuard guard(WmLock());
@@ -424,22 +415,6 @@ void CollectDescendants(HWND hwnd, std::vector<HWND>& out)
     }
 }
 }  // namespace
-
-BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam)
-{
-    std::vector<HWND> list;
-    {
-        WmGuard guard(WmLock());
-        if (parent)
-            CollectDescendants(parent, list);
-        else
-            for (HWND top : TopLevelOrder()) {
-                list.push_back(top);
-                CollectDescendants(top, list);
-            }
-    }
-    return CallForEach(list, proc, lParam);
-}
 
 BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM lParam)
 {
