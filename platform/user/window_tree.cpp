@@ -403,17 +403,6 @@ BOOL CallForEach(const std::vector<HWND>& list, WNDENUMPROC proc, LPARAM lParam)
             return FALSE;
     return TRUE;
 }
-
-void CollectDescendants(HWND hwnd, std::vector<HWND>& out)
-{
-    Window* w = LookupWindow(hwnd);
-    if (!w)
-        return;
-    for (HWND child : w->children) {
-        out.push_back(child);
-        CollectDescendants(child, out);
-    }
-}
 }  // namespace
 
 BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM lParam)
