@@ -320,7 +320,14 @@ TEST_F(UserTest, KeysTypedIntoAViewPassTheLoopBeforeTheView)
     rec.Clear();
     screen->PressKey('B', L'b');
     pump();
-    EXPECT_EQ(rec.MessagesOf(button, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}), (Messages{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+    const ExpectedMessage typedIntoTheButton[] = {
+        {1, WM_KEYDOWN, kWParam, 'B'},
+        {1, WM_CHAR, kWParam, L'b'},
+        {1, WM_KEYUP, kWParam, 'B'},
+    };
+    EXPECT_EQ(CompareSequence(rec, {page, button}, typedIntoTheButton,
+                              {WM_PAINT, WM_ERASEBKGND, WM_SETFOCUS, WM_KILLFOCUS, WM_CTLCOLORBTN}),
+              "");
     EXPECT_EQ(screen->ViewKeys().size(), delivered);
 }
 
