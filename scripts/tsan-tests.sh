@@ -8,7 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TSAN_BUILD_DIR:-$root/build-tsan}"
 # shellcheck source=scripts/compiler-cache.sh
 source "$root/scripts/compiler-cache.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR="${MORVANE_WERROR:-OFF}" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMORVANE_SANITIZE=thread >/dev/null
 mapfile -t programs <"$build/threaded-test-programs.txt"
 cmake --build "$build" -j"$(nproc)" --target "${programs[@]}"

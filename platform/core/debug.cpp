@@ -116,10 +116,3 @@ void OutputDebugStringW(LPCWSTR text)
         return;
     Write(WideToUtf8(text));
 }
-
-void OutputDebugStringA(LPCSTR text)
-{
-    if (!text)
-        return;
-    Write(text);
-}

@@ -15,4 +15,3 @@
 inline constexpr int kDebugListenerWaitMs = 10000;
 
 void OutputDebugStringW(LPCWSTR text);
-void OutputDebugStringA(LPCSTR text);

@@ -17,13 +17,13 @@ NotifyIconHost& NotifyIconHost::Instance()
     return *host;
 }
 
-NotifyIconHost::NotifyIconHost() : context_(g_main_context_new()), loop_(g_main_loop_new(context_, FALSE))
+NotifyIconHost::NotifyIconHost() : m_context(g_main_context_new()), m_loop(g_main_loop_new(m_context, FALSE))
 {
-    thread_ = std::thread([this] {
-        g_main_context_push_thread_default(context_);
-        g_main_loop_run(loop_);
+    m_thread = std::thread([this] {
+        g_main_context_push_thread_default(m_context);
+        g_main_loop_run(m_loop);
     });
-    thread_.detach();
+    m_thread.detach();
 }
 
 bool NotifyIconHost::Run(std::function<bool()> work)
@@ -45,33 +45,33 @@ bool NotifyIconHost::Run(std::function<bool()> work)
             return G_SOURCE_REMOVE;
         },
         &call, nullptr);
-    g_source_attach(source, context_);
+    g_source_attach(source, m_context);
     g_source_unref(source);
     return answer.get();
 }
 
 bool NotifyIconHost::Connect()
 {
-    if (connection_)
+    if (m_connection)
         return true;
     GError* error = nullptr;
     char* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (address) {
-        connection_ = g_dbus_connection_new_for_address_sync(
+        m_connection = g_dbus_connection_new_for_address_sync(
             address,
             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, &error);
         g_free(address);
     }
-    if (!connection_) {
+    if (!m_connection) {
         std::fprintf(stderr, "notify icon: no session bus: %s\n", error ? error->message : "unknown error");
         if (error)
             g_error_free(error);
         return false;
     }
-    g_dbus_connection_set_exit_on_close(connection_, FALSE);
-    g_bus_watch_name_on_connection(connection_, "org.kde.StatusNotifierWatcher", G_BUS_NAME_WATCHER_FLAGS_NONE,
+    g_dbus_connection_set_exit_on_close(m_connection, FALSE);
+    g_bus_watch_name_on_connection(m_connection, "org.kde.StatusNotifierWatcher", G_BUS_NAME_WATCHER_FLAGS_NONE,
                                    &NotifyIconHost::OnWatcherAppeared, &NotifyIconHost::OnWatcherVanished, this,
                                    nullptr);
     return true;
@@ -81,14 +81,14 @@ void NotifyIconHost::OnWatcherAppeared(GDBusConnection*, const char*, const char
 {
     // A tray host that starts (or restarts) after the icons were added learns of all of them.
     auto* host = static_cast<NotifyIconHost*>(self);
-    host->watcherPresent_ = true;
-    for (auto& [key, entry] : host->items_)
+    host->m_watcherPresent = true;
+    for (auto& [key, entry] : host->m_items)
         entry.item->RegisterWithWatcher();
 }
 
 void NotifyIconHost::OnWatcherVanished(GDBusConnection*, const char*, gpointer self)
 {
-    static_cast<NotifyIconHost*>(self)->watcherPresent_ = false;
+    static_cast<NotifyIconHost*>(self)->m_watcherPresent = false;
 }
 
 void NotifyIconHost::Apply(const Change& change, UINT& callbackMessage, NotifyIconLook& look)
@@ -107,24 +107,24 @@ void NotifyIconHost::Apply(const Change& change, UINT& callbackMessage, NotifyIc
 bool NotifyIconHost::Add(HWND hwnd, UINT id, const Change& change)
 {
     return Run([&]() {
-        if (!Connect() || items_.count({hwnd, id}))
+        if (!Connect() || m_items.count({hwnd, id}))
             return false;
         UINT callbackMessage = 0;
         NotifyIconLook look;
         Apply(change, callbackMessage, look);
         std::string busName = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" +
-                              std::to_string(nextItemNumber_++);
+                              std::to_string(m_nextItemNumber++);
         auto item = std::make_unique<StatusNotifierItem>(
-            connection_, busName, std::move(look),
+            m_connection, busName, std::move(look),
             [this, hwnd, id](UINT down, UINT up, int x, int y) { Click(hwnd, id, down, up, x, y); });
         std::string error;
         if (!item->Export(error)) {
             std::fprintf(stderr, "notify icon: %s\n", error.c_str());
             return false;
         }
-        if (watcherPresent_)
+        if (m_watcherPresent)
             item->RegisterWithWatcher();
-        items_[{hwnd, id}] = Entry{callbackMessage, std::move(item)};
+        m_items[{hwnd, id}] = Entry{callbackMessage, std::move(item)};
         return true;
     });
 }
@@ -132,8 +132,8 @@ bool NotifyIconHost::Add(HWND hwnd, UINT id, const Change& change)
 bool NotifyIconHost::Modify(HWND hwnd, UINT id, const Change& change)
 {
     return Run([&]() {
-        auto it = items_.find({hwnd, id});
-        if (it == items_.end())
+        auto it = m_items.find({hwnd, id});
+        if (it == m_items.end())
             return false;
         NotifyIconLook look = it->second.item->Look();
         Apply(change, it->second.callbackMessage, look);
@@ -144,13 +144,13 @@ bool NotifyIconHost::Modify(HWND hwnd, UINT id, const Change& change)
 
 bool NotifyIconHost::Delete(HWND hwnd, UINT id)
 {
-    return Run([&]() { return items_.erase({hwnd, id}) == 1; });
+    return Run([&]() { return m_items.erase({hwnd, id}) == 1; });
 }
 
 void NotifyIconHost::Click(HWND hwnd, UINT id, UINT downMessage, UINT upMessage, int x, int y)
 {
-    auto it = items_.find({hwnd, id});
-    if (it == items_.end() || it->second.callbackMessage == 0)
+    auto it = m_items.find({hwnd, id});
+    if (it == m_items.end() || it->second.callbackMessage == 0)
         return;
     // The owner places its menu at the message's position (GetMessagePos), which on Windows is
     // where the click on the icon happened. The host's position is taken as that place; a host

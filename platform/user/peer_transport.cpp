@@ -363,8 +363,6 @@ bool MissedTheBound(int error) { return error == EAGAIN || error == EWOULDBLOCK 
 
 std::uint32_t ProcessWindowNumber() { return TheClaim().number; }
 
-std::string PeerFolder() { return TheClaim().folder; }
-
 std::vector<std::uint32_t> PeerNumbers()
 {
     std::vector<std::uint32_t> numbers;

@@ -37,8 +37,6 @@ constexpr int kPeerReplyBoundMs = 5000;
 std::uint32_t ProcessWindowNumber();
 // The numbers of the other processes that listen now (present sockets, unchecked).
 std::vector<std::uint32_t> PeerNumbers();
-// The folder of the sockets (empty when none could be had).
-std::string PeerFolder();
 
 // The answer to one request; written once, from any thread.
 class PeerReply {

@@ -11,7 +11,6 @@
 #include <cairo.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,7 +46,6 @@ struct Window {
     bool hiddenWithOwner = false;  // hidden because the owner was minimised; shown again with it
 
     std::vector<BYTE> extra;
-    std::map<std::wstring, HANDLE> props;
 
     RECT update{};  // invalid area, client coordinates (bounding rectangle)
     bool updateErase = false;

@@ -143,7 +143,7 @@ TEST(OutputDebugString, AListenerTakesEachTextWhileItsWriterWaits)
     ASSERT_TRUE(listener.Holding());
     EXPECT_FALSE(written);
     // Another thread's texts go on meanwhile, on a connection of its own.
-    std::thread other([] { OutputDebugStringA("other\n"); });
+    std::thread other([] { OutputDebugStringW(L"other\n"); });
     other.join();
     EXPECT_FALSE(written);
     listener.Release();
