@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -149,8 +150,15 @@ void ExpectIcon273(const ClientWindow& window, const char* what)
 
 TEST(WindowIcon, LauncherFrameAndExitQuestionShowIcon273InEverySize)
 {
+    // Started by a link of another name, as a launcher may start it: the class stays the
+    // executable's own.
+    const std::string link = std::string(std::getenv("MORVANE_TEST_WORK")) + "/morvane";
+    ASSERT_EQ(symlink((std::string(std::getenv("MORVANE_BINARY_DIR")) + "/app/Roviza_Mx").c_str(), link.c_str()), 0);
+    // As for every client of the integration tests (client_session.cpp): the sandbox is tested
+    // elsewhere.
+    setenv("MORVANE_WEB_SANDBOX", "0", 1);
     DemoSite site({"--autologin"});
-    Client client;
+    Client client({link});
     ClientWindow launcher, frame, box;
     ASSERT_TRUE(WaitFor([&] { return FindLauncher(launcher); }, 60000)) << "no launcher";
     ExpectIcon273(launcher, "launcher");
