@@ -23,7 +23,7 @@ if [ "${1:-}" = --in-session ]; then
   MORVANE_DESKTOP_ENTRY="$entry" "$build/tests/integration/installed_client_test"
   # Everything the first start left for the user, with its checksum.
   user_files() {
-    find "$XDG_DATA_HOME/Zelqomorvane" "$XDG_DATA_HOME/applications" "$HOME/Desktop" \
+    find "$XDG_DATA_HOME/Zelqomorvane" "$XDG_DATA_HOME/applications" "$XDG_DATA_HOME/icons" "$HOME/Desktop" \
          "$XDG_CONFIG_HOME/morvane-registry" -type f -print0 | sort -z | xargs -0 md5sum
   }
   before="$(user_files)"

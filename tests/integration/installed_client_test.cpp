@@ -89,9 +89,15 @@ TEST(InstalledClient, ItsMenuEntryStartsTheLauncherThenTheFrameAndTheFirstStartI
         home + "/Desktop/Zelqo《Morvane》.desktop",
         Env("XDG_DATA_HOME") + "/applications/Zelqo/Morvane/《Morvane》.desktop",
         Env("XDG_DATA_HOME") + "/applications/Zelqo/Morvane/卸载-《Morvane》.desktop",
+        Env("XDG_DATA_HOME") + "/icons/hicolor/48x48/apps/Roviza_Mx.png",
     };
     for (const std::string& path : installed)
         EXPECT_TRUE(IsFile(path)) << path << " is missing after the first start";
+    // The user's own menu entry ties the windows to itself as the package's entry does.
+    const MenuEntry own = ReadMenuEntry(Env("XDG_DATA_HOME") + "/applications/Zelqo/Morvane/《Morvane》.desktop");
+    EXPECT_EQ(own.wmClass, entry.wmClass);
+    ASSERT_FALSE(own.command.empty());
+    EXPECT_EQ(own.command[0], installDir + "/Roviza_Mx");
 }
 
 } // namespace
