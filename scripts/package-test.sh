@@ -20,6 +20,9 @@ metainfo=/usr/share/metainfo/com.zelqo.Morvane.metainfo.xml
 
 # Step 4, inside the driver's world: the client's files in the throw-away HOME outlive the package.
 if [ "${1:-}" = --in-session ]; then
+  # CI runs as root, who may write the machine-wide hive: the throw-away world keeps that one too.
+  export MORVANE_MACHINE_HIVE_DIR="$MORVANE_TEST_WORK/machine-hive"
+  mkdir -p "$MORVANE_MACHINE_HIVE_DIR"
   MORVANE_DESKTOP_ENTRY="$entry" "$build/tests/integration/installed_client_test"
   # Everything the first start left for the user, with its checksum.
   user_files() {
