@@ -62,7 +62,7 @@ bool InstallThemeIcons(const std::vector<std::uint8_t>& ico, const std::string& 
         if (!image)
             continue;
         std::string png;
-        cairo_surface_write_to_png_stream(
+        const cairo_status_t written = cairo_surface_write_to_png_stream(
             image,
             [](void* closure, const unsigned char* data, unsigned int length) {
                 static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -70,6 +70,8 @@ bool InstallThemeIcons(const std::vector<std::uint8_t>& ico, const std::string& 
             },
             &png);
         cairo_surface_destroy(image);
+        if (written != CAIRO_STATUS_SUCCESS)
+            continue;
         const std::string side = std::to_string(listed.width);
         const std::string folder = XdgDataHome() + "/icons/hicolor/" + side + "x" + side + "/apps";
         // Written whole and renamed into place, so a desktop never reads half a picture.
