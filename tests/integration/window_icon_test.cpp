@@ -1,6 +1,6 @@
-// The game's icon as the desktop reads it: the launcher, the frame and the exit question carry
-// icon 273 in every size it has as their _NET_WM_ICON, pixel for pixel, and the WM_CLASS the menu
-// entries name. The expected pixels come from the .ico the resource compiler put into the
+// The game's icon as the desktop reads it: the launcher, its login popup, the frame and the exit
+// question carry icon 273 in every size it has as their _NET_WM_ICON, pixel for pixel, and the
+// WM_CLASS the menu entries name. The expected pixels come from the .ico the resource compiler put into the
 // executable, read here by the test itself.
 #include <gtest/gtest.h>
 
@@ -148,20 +148,36 @@ void ExpectIcon273(const ClientWindow& window, const char* what)
     EXPECT_EQ(WmClass(window.id), "Roviza_Mx.Roviza_Mx") << what;
 }
 
-TEST(WindowIcon, LauncherFrameAndExitQuestionShowIcon273InEverySize)
+// Started by a link of another name, as a launcher may start it: the class stays the
+// executable's own.
+std::vector<std::string> ClientThroughALink()
 {
-    // Started by a link of another name, as a launcher may start it: the class stays the
-    // executable's own.
     const std::string link = std::string(std::getenv("MORVANE_TEST_WORK")) + "/morvane";
-    ASSERT_EQ(symlink((std::string(std::getenv("MORVANE_BINARY_DIR")) + "/app/Roviza_Mx").c_str(), link.c_str()), 0);
+    if (access(link.c_str(), F_OK) != 0) {
+        EXPECT_EQ(symlink((std::string(std::getenv("MORVANE_BINARY_DIR")) + "/app/Roviza_Mx").c_str(), link.c_str()), 0);
+    }
     // As for every client of the integration tests (client_session.cpp): the sandbox is tested
     // elsewhere.
     setenv("MORVANE_WEB_SANDBOX", "0", 1);
-    DemoSite site({"--autologin"});
-    Client client({link});
-    ClientWindow launcher, frame, box;
-    ASSERT_TRUE(WaitFor([&] { return FindLauncher(launcher); }, 60000)) << "no launcher";
+    return {link};
+}
+
+TEST(WindowIcon, LauncherAndItsLoginPopupShowIcon273InEverySize)
+{
+    // No automatic login: the launcher and its popup stay until the test has looked.
+    DemoSite site;
+    Client client(ClientThroughALink());
+    ClientWindow launcher, popup;
+    ASSERT_TRUE(WaitFor([&] { return FindLauncher(launcher) && FindPopup(popup); }, 60000)) << "no launcher";
     ExpectIcon273(launcher, "launcher");
+    ExpectIcon273(popup, "login popup");
+}
+
+TEST(WindowIcon, FrameAndExitQuestionShowIcon273InEverySize)
+{
+    DemoSite site({"--autologin"});
+    Client client(ClientThroughALink());
+    ClientWindow frame, box;
     ASSERT_TRUE(WaitFor([&] { return FindFrame(frame); }, 90000)) << "no frame after the automatic login";
     ExpectIcon273(frame, "frame");
 
