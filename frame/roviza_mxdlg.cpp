@@ -10,6 +10,7 @@
 #include "login/login_popup_dlg.h"
 #include "platform/com/ole.h"
 #include "platform/core/resource.h"
+#include "ui/app_icon.h"
 #include "ui/load_png_image.h"
 
 namespace {
@@ -97,6 +98,7 @@ void CRoviza_MxDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CRoviza_MxDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SetAppIcon(this);
     m_bMinimized = 0;
     // A game window of another process announces itself here; no other message of another
     // process may reach the frame.

@@ -234,6 +234,11 @@ Client::Client()
     pid_ = Spawn({BinaryDir() + "/app/Roviza_Mx"}, WorkFile("flow-client.log"));
 }
 
+Client::Client(const std::vector<std::string>& argv)
+{
+    pid_ = Spawn(argv, WorkFile("flow-client.log"));
+}
+
 Client::~Client()
 {
     if (Running()) {

@@ -52,6 +52,9 @@ private:
 class Client {
 public:
     Client();
+    // A client started by this command line (an installed one, as its menu entry starts it), with
+    // the web engine's sandbox as the user has it.
+    explicit Client(const std::vector<std::string>& argv);
     ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
