@@ -9,7 +9,9 @@
 //   NavigateComplete2 when the page committed to a new document
 //   DocumentComplete  when a frame's document and when the page finished loading
 //   NewWindow2, then NewWindow3
-//                     when the page asks for a new window (target=_blank, window.open). The
+//                     when the page asks for a new window (target=_blank, window.open) while
+//                     the user acts (a click, a key); a request without a user action is
+//                     blocked, as a popup blocker does, and the host never hears of it. The
 //                     control never opens one itself: NewWindow2 may hand it a browser to
 //                     load the address into; NewWindow3 is fired unless that happened.
 //   NavigateError     for HTTP statuses >= 400 and failed loads of the page
@@ -148,6 +150,7 @@ private:
     std::string pendingUrl_; // a navigation asked for before the view existed
     std::string pendingHeaders_;
     bool hasPending_ = false;
+    bool popupBlockedLogged_ = false; // one line per control, however often a page tries
 
     HtmlDocument* document_ = nullptr;
     IDispatch* frameObject_ = nullptr; // pDisp of frame events

@@ -8,6 +8,7 @@
 #include "platform/web/server_window.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace {
 
@@ -206,6 +207,16 @@ bool WebBrowserControl::OnNavigateError(const std::string& url, int status)
 
 void WebBrowserControl::OnNewWindow(const std::string& url, const std::string& openerUrl, bool userGesture)
 {
+    // A popup blocker: a page may ask for a new window only while the user acts (a click, a
+    // key), never from a timer or at load. The host never hears of a blocked request, so a page
+    // cannot start the external browser, or start it again and again, by itself.
+    if (!userGesture) {
+        if (!popupBlockedLogged_) {
+            std::fprintf(stderr, "web: a new window without a user action was blocked\n");
+            popupBlockedLogged_ = true;
+        }
+        return;
+    }
     AddRef();
     // A host may answer with a browser of its own (ppDisp) for the new window; the address is
     // then loaded there.
