@@ -5,6 +5,7 @@
 #include "platform/shell/web_engine_cache.h"
 #include "platform/shell/xdg_dirs.h"
 #include "platform/web/sandbox_verdict.h"
+#include "platform/web/web_downloads.h"
 
 #include <glib/gstdio.h>
 
@@ -86,6 +87,7 @@ Context CreateContext()
     g_object_unref(manager);
 
     webkit_web_context_set_cache_model(result.context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    RefuseEveryDownload(result.context);
     result.sandboxed = SandboxAvailable();
     if (result.sandboxed)
         webkit_web_context_set_sandbox_enabled(result.context, TRUE);

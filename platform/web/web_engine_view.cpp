@@ -1,6 +1,7 @@
 #include "platform/web/web_engine_view.h"
 
 #include "platform/web/web_context.h"
+#include "platform/web/web_downloads.h"
 
 #include <cstring>
 
@@ -90,6 +91,20 @@ std::vector<DomElementSnapshot> ReadChain(JSCValue* message)
     });
     g_object_unref(elements);
     return chain;
+}
+
+// Whether the server asks for the answer to be saved rather than shown.
+bool IsAttachment(WebKitURIResponse* response)
+{
+    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+    if (headers == nullptr)
+        return false;
+    char* disposition = nullptr;
+    if (!soup_message_headers_get_content_disposition(headers, &disposition, nullptr))
+        return false;
+    bool attachment = g_ascii_strcasecmp(disposition, "inline") != 0;
+    g_free(disposition);
+    return attachment;
 }
 
 } // namespace
@@ -335,21 +350,25 @@ gboolean WebEngineView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
     }
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (!webkit_response_policy_decision_is_main_frame_main_resource(response))
-            return FALSE;
         WebKitURIResponse* uriResponse = webkit_response_policy_decision_get_response(response);
-        guint status = webkit_uri_response_get_status_code(uriResponse);
-        if (status >= 400 && self->events_.OnNavigateError(webkit_uri_response_get_uri(uriResponse),
-                                                           static_cast<int>(status))) {
+        // The control has no downloads: an answer the page or one of its frames cannot show, or
+        // one the server wants saved, is never written anywhere. (The engine's own choice would
+        // save it in HOME under a name the site picks.)
+        if (IsAttachment(uriResponse) || !webkit_response_policy_decision_is_mime_type_supported(response)) {
+            RefuseDownload();
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
-        // What the engine cannot show is not downloaded either: the control has no downloads.
-        if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
-            webkit_policy_decision_ignore(decision);
-            return TRUE;
+        if (webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+            guint status = webkit_uri_response_get_status_code(uriResponse);
+            if (status >= 400 && self->events_.OnNavigateError(webkit_uri_response_get_uri(uriResponse),
+                                                               static_cast<int>(status))) {
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            }
         }
-        return FALSE;
+        webkit_policy_decision_use(decision);
+        return TRUE;
     }
     // New-window actions go on to "create", where they become the host's event.
     return FALSE;

@@ -208,6 +208,16 @@ TEST_F(WebForm, NewWindowsTheUserAsksForOpenInTheExternalBrowserOnly)
     EXPECT_EQ(form.completed.size(), 1u);
 }
 
+TEST_F(WebForm, RefusesADownload)
+{
+    StderrCapture capture;
+    Open(Utf8ToWide(SiteUrl() + "/attachment"));
+    EXPECT_TRUE(PumpUntil([&] { return capture.Text().find(kDownloadRefusedLine) != std::string::npos; }, 15000))
+        << capture.Text();
+    EXPECT_EQ(FilesUnderHome("attachment"), std::vector<std::string>{});
+    EXPECT_NE(SiteRequests().find("GET /attachment"), std::string::npos);
+}
+
 TEST_F(WebForm, TabAndEditingKeysWorkInsideTheForm)
 {
     // The page shows its state in its title: the focused field and both values.

@@ -106,6 +106,28 @@ TEST_F(GameView, NewWindowsOpenInTheExternalBrowserOnlyWhenTheUserAsks)
     EXPECT_EQ(view->GetLocationURL().Find(L"data:"), 0);
 }
 
+TEST_F(GameView, RefusesEveryDownload)
+{
+    const struct {
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"a page answered as an attachment", "/attachment"},
+        {"a frame answered as an attachment", "/download_frame.html"},
+        {"a link with a download attribute", "/download_link.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StderrCapture capture;
+        view->Navigate(Utf8ToWide(SiteUrl() + c.path).c_str());
+        // Once refused, a download has no file to write to, ever.
+        EXPECT_TRUE(PumpUntil([&] { return capture.Text().find(kDownloadRefusedLine) != std::string::npos; }, 15000))
+            << capture.Text();
+        EXPECT_EQ(FilesUnderHome("attachment"), std::vector<std::string>{});
+        EXPECT_EQ(FilesUnderHome("morvane-link"), std::vector<std::string>{});
+    }
+}
+
 TEST_F(GameView, DestroyingTheWindowLeavesTheViewToItsOwner)
 {
     ASSERT_TRUE(Load(LinksPage(), 1));
