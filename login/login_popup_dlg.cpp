@@ -160,7 +160,7 @@ void CLoginPopupDlg::OnBnClickedClose()
 
 void CLoginPopupDlg::OnLoginNavigated()
 {
-    if (g_strGameUrl.Find(L"play_gamecode") == -1 || m_pLauncher == nullptr)
+    if (!IsGameAddress(g_strGameUrl) || m_pLauncher == nullptr)
         return;
     m_pLauncher->m_strGameUrl = g_strGameUrl;
     m_pLauncher->EndDialog(0);

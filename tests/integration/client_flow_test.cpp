@@ -519,18 +519,28 @@ TEST(BadInput, LauncherOutlivesABrokenLoginPage)
 // The frame goes wherever the login leads, and keeps running there.
 TEST(BadInput, FrameFollowsAnOddGameAddress)
 {
-    for (const char* entry : {"/missing.php?play_gamecode=7", "about:blank#play_gamecode"}) {
-        SCOPED_TRACE(entry);
-        DemoSite site({"--autologin", "--autologin-ms", "500", "--game-entry", entry});
-        ParkPointer();
-        Client client;
-        ClientWindow frame = WaitForFrame();
-        if (std::string(entry).front() == '/') {
-            EXPECT_TRUE(WaitFor([&] { return site.Count("/missing.php") == 1; }, 30000));
-        }
-        EXPECT_TRUE(StaysTrue([&] { return FindFrame(frame) && client.Running(); }, 2000))
-            << "the frame did not stay at the odd address";
-    }
+    DemoSite site({"--autologin", "--autologin-ms", "500", "--game-entry", "/missing.php?play_gamecode=7"});
+    ParkPointer();
+    Client client;
+    ClientWindow frame = WaitForFrame();
+    EXPECT_TRUE(WaitFor([&] { return site.Count("/missing.php") == 1; }, 30000));
+    EXPECT_TRUE(StaysTrue([&] { return FindFrame(frame) && client.Running(); }, 2000))
+        << "the frame did not stay at the odd address";
+}
+
+// Only a web address is the game's: a login that leads to an about: address that carries the
+// marker leaves the launcher in place.
+TEST(BadInput, LauncherStaysForAnAddressThatIsNotTheWeb)
+{
+    DemoSite site({"--autologin", "--autologin-ms", "500", "--game-entry", "about:blank#play_gamecode"});
+    ParkPointer();
+    Client client;
+    ClientWindow launcher = WaitForLauncher();
+    ClientWindow popup, frame;
+    ASSERT_TRUE(FindPopup(popup));
+    ASSERT_TRUE(WaitFor([&] { return site.Count("/pc_game_morvane.php") >= 2; }, 30000)) << "no login was sent";
+    EXPECT_TRUE(StaysTrue([&] { return !FindFrame(frame) && FindLauncher(launcher) && client.Running(); }, 3000))
+        << "an about: address was taken for the game's";
 }
 
 } // namespace

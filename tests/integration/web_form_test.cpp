@@ -167,6 +167,19 @@ TEST_F(WebForm, CancelsTheGameAddressAndReportsEveryNavigation)
         EXPECT_FALSE(form.navigations.back().cancelled);
         EXPECT_NE(SiteRequests().find("GET " + path), std::string::npos);
     }
+
+    // A data: address that carries the marker, for the page and for a frame in it, is no game
+    // address: both load.
+    size_t completions = form.completed.size();
+    size_t navigations = form.navigations.size();
+    Open(PageAddress("<p>play_gamecode</p><iframe src=\"data:text/html,<p>play_gamecode</p>\"></iframe>"));
+    ASSERT_TRUE(WaitForCompletions(completions + 2));
+    ASSERT_GE(form.navigations.size(), navigations + 2);
+    for (size_t i = navigations; i < form.navigations.size(); ++i) {
+        SCOPED_TRACE(WideToUtf8(form.navigations[i].url));
+        EXPECT_EQ(form.navigations[i].url.rfind(L"data:", 0), 0u);
+        EXPECT_FALSE(form.navigations[i].cancelled);
+    }
 }
 
 TEST_F(WebForm, NewWindowsTheUserAsksForOpenInTheExternalBrowserOnly)
