@@ -8,9 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -116,6 +123,99 @@ TEST(CleanFolder, LinksAreRemovedAndWhatTheyPointToIsUntouched)
     struct stat st {};
     ASSERT_EQ(stat(outside.file("readonly").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+TEST(CleanFolder, AFolderThatIsALinkIsNotEmptied)
+{
+    TempDir parent;
+    TempDir outside;
+    WriteBytes(outside.file("precious"), "keep me");
+    ASSERT_EQ(symlink(outside.path().c_str(), parent.file("cache").c_str()), 0);
+    ASSERT_EQ(symlink(outside.path().c_str(), parent.file("cache2").c_str()), 0);
+
+    for (const std::string& root : {parent.file("cache"), parent.file("cache2") + "/"}) {
+        SCOPED_TRACE(root);
+        bool listed = true;
+        CleanAndCapture(root, listed);
+        EXPECT_FALSE(listed);
+        EXPECT_EQ(ReadBytes(outside.file("precious")), "keep me");
+    }
+}
+
+// Runs CleanFolder on another thread with its debugger output going into a pipe that is full
+// once the first line is in it, so the cleaner stops at its second line (the first subfolder's),
+// after it listed the root and before it opened that subfolder. `meanwhile` runs then; the pipe
+// is drained afterwards and the cleaning ends.
+void CleanStoppedAtTheFirstSubfolder(const std::string& root, const std::function<void()>& meanwhile)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const int capacity = fcntl(fds[1], F_SETPIPE_SZ, 4096);
+    ASSERT_GT(capacity, 0);
+    const std::string firstLine = "\xE5\xBC\x80\xE5\xA7\x8B\xE6\xB8\x85\xE7\x90\x86" + root +
+                                  "\xE6\x96\x87\xE4\xBB\xB6\xE5\xA4\xB9\r\n"; // "开始清理…文件夹"
+    ASSERT_LT(firstLine.size(), size_t(capacity));
+    const std::string filler(size_t(capacity) - firstLine.size(), 'x');
+    ASSERT_EQ(write(fds[1], filler.data(), filler.size()), ssize_t(filler.size()));
+
+    fflush(stderr);
+    const int savedStderr = dup(2);
+    ASSERT_EQ(dup2(fds[1], 2), 2);
+    std::atomic<pid_t> cleanerTid{0};
+    std::thread cleaner([&] {
+        cleanerTid = static_cast<pid_t>(syscall(SYS_gettid));
+        CleanFolder(Wide(root).c_str());
+    });
+    // The cleaner is stopped when the first line filled the pipe and it sits in a write to
+    // standard error.
+    auto stoppedInWrite = [&] {
+        int queued = 0;
+        if (cleanerTid == 0 || ioctl(fds[0], FIONREAD, &queued) != 0 || queued != capacity)
+            return false;
+        std::ifstream in("/proc/self/task/" + std::to_string(cleanerTid.load()) + "/syscall");
+        long number = -1;
+        std::string fd;
+        in >> number >> fd;
+        return number == SYS_write && fd == "0x2";
+    };
+    bool stopped = false;
+    for (int i = 0; i < 20000 && !(stopped = stoppedInWrite()); ++i)
+        usleep(1000);
+    EXPECT_TRUE(stopped) << "the cleaner did not stop at its second line";
+    meanwhile();
+    std::thread drain([&] {
+        char buffer[4096];
+        while (read(fds[0], buffer, sizeof buffer) > 0) {
+        }
+    });
+    cleaner.join();
+    fflush(stderr);
+    dup2(savedStderr, 2);
+    close(savedStderr);
+    close(fds[1]);
+    drain.join();
+    close(fds[0]);
+}
+
+TEST(CleanFolder, AFolderSwappedForALinkWhileItRunsIsNotEntered)
+{
+    TempDir cache;
+    TempDir outside;
+    fs::create_directories(cache.file("sub"));
+    WriteBytes(cache.file("sub/entry"), "cached");
+    WriteBytes(outside.file("precious"), "keep me");
+    fs::create_directories(outside.file("folder"));
+    WriteBytes(outside.file("folder/deep"), "keep me too");
+    TempDir aside;
+
+    CleanStoppedAtTheFirstSubfolder(cache.path(), [&] {
+        // The root was listed with "sub" as a folder; now "sub" is a link to a folder outside.
+        fs::rename(cache.file("sub"), aside.file("sub"));
+        ASSERT_EQ(symlink(outside.path().c_str(), cache.file("sub").c_str()), 0);
+    });
+    EXPECT_EQ(ReadBytes(outside.file("precious")), "keep me");
+    EXPECT_EQ(ReadBytes(outside.file("folder/deep")), "keep me too");
+    EXPECT_EQ(ReadBytes(aside.file("sub/entry")), "cached") << "the folder moved away is not reached either";
 }
 
 TEST(CleanFolder, AFolderThatCannotBeListedIsReportedAndLeftAlone)
