@@ -4,8 +4,8 @@
 
 #include "platform/shell/web_engine_cache.h"
 #include "platform/shell/xdg_dirs.h"
-#include "platform/web/sandbox_verdict.h"
 #include "platform/web/web_downloads.h"
+#include "platform/web/web_sandbox.h"
 
 #include <glib/gstdio.h>
 
@@ -23,37 +23,6 @@ std::string JoinPath(const char* base, const char* a, const char* b)
     std::string result(path);
     g_free(path);
     return result;
-}
-
-// WebKit's sandbox needs bubblewrap to create its namespaces. Inside some containers (and as
-// root without user namespaces) that is refused, and a sandboxed web process would die at
-// start; so we try the same kind of sandbox (once per boot while it works) and only enable it
-// when that works. The environment variable MORVANE_WEB_SANDBOX=0 turns it off on purpose (for debugging).
-bool SandboxAvailable()
-{
-    const char* setting = std::getenv("MORVANE_WEB_SANDBOX");
-    if (setting != nullptr && g_strcmp0(setting, "0") == 0)
-        return false;
-    gchar* bwrap = g_find_program_in_path("bwrap");
-    if (bwrap == nullptr)
-        return false;
-    auto probe = [bwrap] {
-        const gchar* argv[] = {bwrap, "--ro-bind", "/", "/", "--unshare-pid", "--unshare-ipc", "--unshare-uts",
-                               "--unshare-net", "--unshare-user-try", "--dev", "/dev", "--proc", "/proc", "true",
-                               nullptr};
-        gint status = -1;
-        GError* error = nullptr;
-        gboolean ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr,
-                                    static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
-                                    nullptr, nullptr, nullptr, nullptr, &status, &error);
-        if (error != nullptr)
-            g_error_free(error);
-        return ran && g_spawn_check_wait_status(status, nullptr);
-    };
-    const std::string marker = JoinPath(g_get_user_runtime_dir(), "morvane-web-sandbox", nullptr);
-    const bool works = SandboxWorksThisBoot(marker, CurrentBootId(), probe);
-    g_free(bwrap);
-    return works;
 }
 
 // The thread that created the context owns the engine; until then the process's first thread,
@@ -88,11 +57,17 @@ Context CreateContext()
 
     webkit_web_context_set_cache_model(result.context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
     RefuseEveryDownload(result.context);
-    result.sandboxed = SandboxAvailable();
+    // Fail closed: the sandbox is on unless it was turned off on purpose. Where it cannot work the
+    // client shows no page (it tells the user first); a view made anyway gets a web process that
+    // cannot start, never an unsandboxed one.
+    const WEB_SANDBOX_STATE state = GetWebSandboxState();
+    result.sandboxed = state != WEB_SANDBOX_OFF;
     if (result.sandboxed)
         webkit_web_context_set_sandbox_enabled(result.context, TRUE);
     else
-        std::fprintf(stderr, "web: bubblewrap cannot create a sandbox here; web content runs unsandboxed\n");
+        std::fprintf(stderr, "web: MORVANE_WEB_SANDBOX=0: web content runs without its sandbox\n");
+    if (!WebContentAllowed(state))
+        std::fprintf(stderr, "web: no working sandbox for web content; pages stay empty\n");
     return result;
 }
 
