@@ -2,10 +2,10 @@
 // web page and says so in its skinned message box; only MORVANE_WEB_SANDBOX=0 runs pages
 // without the sandbox.
 #include "tests/integration/client_session.h"
+#include "tests/integration/web_processes.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <fcntl.h>
@@ -86,39 +86,6 @@ private:
     bool ended_ = false;
 };
 
-// The web engine's processes among the descendants of pid.
-int WebProcessesOf(pid_t pid)
-{
-    std::vector<pid_t> family = {pid};
-    int web = 0;
-    for (size_t i = 0; i < family.size(); ++i) {
-        DIR* proc = opendir("/proc");
-        if (proc == nullptr)
-            return -1;
-        while (dirent* entry = readdir(proc)) {
-            const pid_t child = static_cast<pid_t>(std::atoi(entry->d_name));
-            if (child <= 0)
-                continue;
-            std::ifstream status("/proc/" + std::to_string(child) + "/status");
-            std::string line, name;
-            pid_t parent = 0;
-            while (std::getline(status, line)) {
-                if (line.rfind("Name:", 0) == 0)
-                    name = line.substr(line.find_first_not_of(" \t", 5));
-                else if (line.rfind("PPid:", 0) == 0)
-                    parent = static_cast<pid_t>(std::atoi(line.c_str() + 5));
-            }
-            if (parent == family[i]) {
-                family.push_back(child);
-                if (name.rfind("WebKit", 0) == 0)
-                    ++web;
-            }
-        }
-        closedir(proc);
-    }
-    return web;
-}
-
 // A PATH on which no program at all is found, bubblewrap included.
 std::string EmptyPath()
 {
@@ -135,8 +102,9 @@ TEST(WebSandbox, WithoutBubblewrapTheBoxSaysWhyAndNoPageIsShown)
     ASSERT_GT(client.Pid(), 0);
     ClientWindow box, launcher;
     ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 30000)) << "no message box";
-    EXPECT_FALSE(FindLauncher(launcher));
-    EXPECT_EQ(WebProcessesOf(client.Pid()), 0);
+    EXPECT_TRUE(StaysTrue([&] { return !FindLauncher(launcher) && WebProcesses(client.Pid()).empty(); }, 1000))
+        << "the launcher or a web process came up behind the box";
+    EXPECT_TRUE(WebProcesses(client.Pid()).empty()) << "a web process was started";
     EXPECT_EQ(site.Count("/pc_game_morvane.php"), 0) << "the login page was asked for";
     AnswerMessageBox(box, true);
     EXPECT_TRUE(WaitFor([&] { return !client.Running(); }, 30000)) << "the client goes on after the box";
@@ -152,6 +120,7 @@ TEST(WebSandbox, TurnedOffOnPurposePagesShowWithoutIt)
     ASSERT_TRUE(WaitFor([&] { return site.Count("/pc_game_morvane.php") > 0; }, 30000)) << "no login page loaded";
     EXPECT_TRUE(WaitFor([&] { return FindLauncher(launcher); }, 30000));
     EXPECT_FALSE(FindMessageBox(box));
+    EXPECT_FALSE(WebProcesses(client.Pid()).empty()) << "the login page has no web process";
     EXPECT_TRUE(client.Running());
 }
 
