@@ -351,14 +351,6 @@ gboolean WebEngineView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
         WebKitURIResponse* uriResponse = webkit_response_policy_decision_get_response(response);
-        // The control has no downloads: an answer the page or one of its frames cannot show, or
-        // one the server wants saved, is never written anywhere. (The engine's own choice would
-        // save it in HOME under a name the site picks.)
-        if (IsAttachment(uriResponse) || !webkit_response_policy_decision_is_mime_type_supported(response)) {
-            RefuseDownload();
-            webkit_policy_decision_ignore(decision);
-            return TRUE;
-        }
         if (webkit_response_policy_decision_is_main_frame_main_resource(response)) {
             guint status = webkit_uri_response_get_status_code(uriResponse);
             if (status >= 400 && self->events_.OnNavigateError(webkit_uri_response_get_uri(uriResponse),
@@ -366,6 +358,14 @@ gboolean WebEngineView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
             }
+        }
+        // The control has no downloads: an answer the page or one of its frames cannot show, or
+        // one the server wants saved, is never written anywhere. (The engine's own choice would
+        // save it in HOME under a name the site picks.)
+        if (IsAttachment(uriResponse) || !webkit_response_policy_decision_is_mime_type_supported(response)) {
+            RefuseDownload();
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
         }
         webkit_policy_decision_use(decision);
         return TRUE;
