@@ -30,12 +30,7 @@ std::string JoinPath(const char* base, const char* a, const char* b)
 std::atomic<bool> g_engineThreadKnown{false};
 std::thread::id g_engineThread;
 
-struct Context {
-    WebKitWebContext* context = nullptr;
-    bool sandboxed = false;
-};
-
-Context CreateContext()
+WebKitWebContext* CreateContext()
 {
     g_engineThread = std::this_thread::get_id();
     g_engineThreadKnown = true;
@@ -47,33 +42,25 @@ Context CreateContext()
 
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-    Context result;
-    result.context = webkit_web_context_new_with_website_data_manager(manager);
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(manager);
     std::string cookieFile = JoinPath(data.c_str(), "cookies.sqlite", nullptr);
     webkit_cookie_manager_set_persistent_storage(cookies, cookieFile.c_str(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     g_object_unref(manager);
 
-    webkit_web_context_set_cache_model(result.context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
-    RefuseEveryDownload(result.context);
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    RefuseEveryDownload(context);
     // Fail closed: the sandbox is on unless it was turned off on purpose. Where it cannot work the
     // client shows no page (it tells the user first); a view made anyway gets a web process that
     // cannot start, never an unsandboxed one.
     const WEB_SANDBOX_STATE state = GetWebSandboxState();
-    result.sandboxed = state != WEB_SANDBOX_OFF;
-    if (result.sandboxed)
-        webkit_web_context_set_sandbox_enabled(result.context, TRUE);
+    if (state != WEB_SANDBOX_OFF)
+        webkit_web_context_set_sandbox_enabled(context, TRUE);
     else
         std::fprintf(stderr, "web: MORVANE_WEB_SANDBOX=0: web content runs without its sandbox\n");
     if (!WebContentAllowed(state))
         std::fprintf(stderr, "web: no working sandbox for web content; pages stay empty\n");
-    return result;
-}
-
-const Context& TheContext()
-{
-    static Context context = CreateContext(); // lives until the process ends, like the session
     return context;
 }
 
@@ -81,7 +68,8 @@ const Context& TheContext()
 
 WebKitWebContext* SharedWebContext()
 {
-    return TheContext().context;
+    static WebKitWebContext* context = CreateContext(); // lives until the process ends, like the session
+    return context;
 }
 
 bool OnWebEngineThread()
@@ -89,9 +77,4 @@ bool OnWebEngineThread()
     if (g_engineThreadKnown)
         return std::this_thread::get_id() == g_engineThread;
     return getpid() == gettid();
-}
-
-bool WebContextSandboxed()
-{
-    return TheContext().sandboxed;
 }

@@ -11,6 +11,3 @@
 // folder. The web processes run in the bubblewrap sandbox unless MORVANE_WEB_SANDBOX=0 (see
 // web_sandbox.h: without a working sandbox they cannot start, and no page is shown).
 WebKitWebContext* SharedWebContext();
-
-// Whether the web processes of SharedWebContext are sandboxed (for diagnostics and tests).
-bool WebContextSandboxed();
