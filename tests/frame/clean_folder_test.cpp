@@ -3,20 +3,15 @@
 #include "frame/cache_clean.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
+#include "tests/support/debug_listener.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -142,61 +137,6 @@ TEST(CleanFolder, AFolderThatIsALinkIsNotEmptied)
     }
 }
 
-// Runs CleanFolder on another thread with its debugger output going into a pipe that is full
-// once the first line is in it, so the cleaner stops at its second line (the first subfolder's),
-// after it listed the root and before it opened that subfolder. `meanwhile` runs then; the pipe
-// is drained afterwards and the cleaning ends.
-void CleanStoppedAtTheFirstSubfolder(const std::string& root, const std::function<void()>& meanwhile)
-{
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const int capacity = fcntl(fds[1], F_SETPIPE_SZ, 4096);
-    ASSERT_GT(capacity, 0);
-    const std::string firstLine = "\xE5\xBC\x80\xE5\xA7\x8B\xE6\xB8\x85\xE7\x90\x86" + root +
-                                  "\xE6\x96\x87\xE4\xBB\xB6\xE5\xA4\xB9\r\n"; // "开始清理…文件夹"
-    ASSERT_LT(firstLine.size(), size_t(capacity));
-    const std::string filler(size_t(capacity) - firstLine.size(), 'x');
-    ASSERT_EQ(write(fds[1], filler.data(), filler.size()), ssize_t(filler.size()));
-
-    fflush(stderr);
-    const int savedStderr = dup(2);
-    ASSERT_EQ(dup2(fds[1], 2), 2);
-    std::atomic<pid_t> cleanerTid{0};
-    std::thread cleaner([&] {
-        cleanerTid = static_cast<pid_t>(syscall(SYS_gettid));
-        CleanFolder(Wide(root).c_str());
-    });
-    // The cleaner is stopped when the first line filled the pipe and it sits in a write to
-    // standard error.
-    auto stoppedInWrite = [&] {
-        int queued = 0;
-        if (cleanerTid == 0 || ioctl(fds[0], FIONREAD, &queued) != 0 || queued != capacity)
-            return false;
-        std::ifstream in("/proc/self/task/" + std::to_string(cleanerTid.load()) + "/syscall");
-        long number = -1;
-        std::string fd;
-        in >> number >> fd;
-        return number == SYS_write && fd == "0x2";
-    };
-    bool stopped = false;
-    for (int i = 0; i < 20000 && !(stopped = stoppedInWrite()); ++i)
-        usleep(1000);
-    EXPECT_TRUE(stopped) << "the cleaner did not stop at its second line";
-    meanwhile();
-    std::thread drain([&] {
-        char buffer[4096];
-        while (read(fds[0], buffer, sizeof buffer) > 0) {
-        }
-    });
-    cleaner.join();
-    fflush(stderr);
-    dup2(savedStderr, 2);
-    close(savedStderr);
-    close(fds[1]);
-    drain.join();
-    close(fds[0]);
-}
-
 TEST(CleanFolder, AFolderSwappedForALinkWhileItRunsIsNotEntered)
 {
     TempDir cache;
@@ -208,11 +148,19 @@ TEST(CleanFolder, AFolderSwappedForALinkWhileItRunsIsNotEntered)
     WriteBytes(outside.file("folder/deep"), "keep me too");
     TempDir aside;
 
-    CleanStoppedAtTheFirstSubfolder(cache.path(), [&] {
-        // The root was listed with "sub" as a folder; now "sub" is a link to a folder outside.
-        fs::rename(cache.file("sub"), aside.file("sub"));
-        ASSERT_EQ(symlink(outside.path().c_str(), cache.file("sub").c_str()), 0);
-    });
+    // A debugger keeps the cleaner at its line for "sub": the root is listed then, with "sub" as
+    // a folder, and "sub" is not opened yet. Now "sub" becomes a link to a folder outside.
+    DebugListener debugger(aside.file("debugger.socket"));
+    debugger.HoldAt("\xE5\xBC\x80\xE5\xA7\x8B\xE6\xB8\x85\xE7\x90\x86" + cache.path() + "\\sub"); // "开始清理"
+    std::thread cleaner([&] { CleanFolder(Wide(cache.path()).c_str()); });
+    bool held = false;
+    for (int i = 0; i < 20000 && !(held = debugger.Holding()); ++i)
+        usleep(1000);
+    EXPECT_TRUE(held) << "the cleaner did not reach the folder";
+    fs::rename(cache.file("sub"), aside.file("sub"));
+    EXPECT_EQ(symlink(outside.path().c_str(), cache.file("sub").c_str()), 0);
+    debugger.Release();
+    cleaner.join();
     EXPECT_EQ(ReadBytes(outside.file("precious")), "keep me");
     EXPECT_EQ(ReadBytes(outside.file("folder/deep")), "keep me too");
     EXPECT_EQ(ReadBytes(aside.file("sub/entry")), "cached") << "the folder moved away is not reached either";
