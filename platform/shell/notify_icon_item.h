@@ -32,6 +32,9 @@ public:
     bool Export(std::string& error);
     // Tells the tray host (if one runs) that the item exists.
     void RegisterWithWatcher();
+    // The same, waiting for the answer: whether the watcher took the item and a host shows it
+    // (a watcher that does not say whether a host runs counts as one that has).
+    bool RegisterWithWatcherAndWait();
     // New tip and picture; the host is told by the protocol's change signals.
     void Update(NotifyIconLook look);
 

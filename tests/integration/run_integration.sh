@@ -12,6 +12,8 @@
 #     manager's work area leaves the panel out. MORVANE_TEST_DESKTOP=1 and MORVANE_IT_PANEL_HEIGHT=40
 #     tell the test.
 #   - with --compositor (implies --desktop), the xcompmgr compositing manager as well.
+#   - with --panel NAME (implies --desktop), that panel in place of the tray-less tint2 (see
+#     "The desktop's panel" below); MORVANE_IT_PANEL names the panel that runs.
 # Without --desktop the X server is bare: no window manager, no panel, no work area.
 # Everything started here is stopped when the test ends, whatever its outcome.
 # With --own-network the test gets a network of its own with just a loopback interface (and
@@ -20,7 +22,7 @@
 # namespace can be made, such tests take turns instead.
 #
 # usage: run_integration.sh [--demo-site PATH] [--screen WxHxD] [--desktop] [--compositor] [--own-network]
-#                           [--keep] -- COMMAND [ARGS...]
+#                           [--panel tint2|tint2-systray|lxpanel|xfce4-panel] [--keep] -- COMMAND [ARGS...]
 set -euo pipefail
 
 demo_site=""
@@ -29,6 +31,7 @@ keep=0
 own_network=0
 desktop=0
 compositor=0
+panel=tint2
 all_args=("$@")
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -36,6 +39,7 @@ while [ $# -gt 0 ]; do
     --screen) screen="$2"; shift 2 ;;
     --desktop) desktop=1; shift ;;
     --compositor) desktop=1; compositor=1; shift ;;
+    --panel) desktop=1; panel="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
     --own-network) own_network=1; shift ;;
     --) shift; break ;;
@@ -126,8 +130,42 @@ wait_for_root_property() {
   return 1
 }
 
+# The desktop's panel, each a 40-pixel strip along the bottom edge with a taskbar:
+#   tint2          no system tray (the default);
+#   tint2-systray  tint2's system tray (XEmbed);
+#   lxpanel        lxpanel's tray plugin (XEmbed);
+#   xfce4-panel    xfce's notification area: a StatusNotifierItem host with its own watcher, and
+#                  an XEmbed tray. It runs on the test's session bus (with its settings service),
+#                  so that bus is started here instead of around the test command.
+session=(dbus-run-session --)
+case "$panel" in
+  tint2 | tint2-systray | lxpanel) ;;
+  xfce4-panel)
+    mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+    cp "$(dirname "${BASH_SOURCE[0]}")/desktop/xfce4-panel/xfce4-panel.xml" \
+      "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/"
+    eval "$(dbus-launch --sh-syntax)"
+    pids+=("$DBUS_SESSION_BUS_PID")
+    session=()
+    ;;
+  *) echo "run_integration.sh: unknown panel $panel" >&2; exit 2 ;;
+esac
+start_panel() {
+  local desktop_dir
+  desktop_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/desktop"
+  case "$panel" in
+    tint2) exec tint2 -c "$desktop_dir/tint2rc" ;;
+    tint2-systray) exec tint2 -c "$desktop_dir/tint2-systray.tint2rc" ;;
+    lxpanel)
+      mkdir -p "$XDG_CONFIG_HOME/lxpanel/morvane"
+      cp -r "$desktop_dir/lxpanel/." "$XDG_CONFIG_HOME/lxpanel/morvane/"
+      exec lxpanel --profile morvane ;;
+    xfce4-panel) exec xfce4-panel --sm-client-disable ;;
+  esac
+}
+export MORVANE_IT_PANEL="$panel"
+
 if [ "$desktop" -eq 1 ]; then
-  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
   if ! wait_for_root_property _NET_SUPPORTING_WM_CHECK "window id"; then
@@ -142,7 +180,7 @@ if [ "$desktop" -eq 1 ]; then
   # stayed the whole screen while the panel ran): such a panel is started again.
   panel_ready=0
   for attempt in 1 2 3; do
-    tint2 -c "$here/desktop/tint2rc" >"$work/tint2.log" 2>&1 &
+    start_panel >"$work/panel.log" 2>&1 &
     panel=$!
     pids+=($panel)
     if wait_for_root_property _NET_WORKAREA "= 0, 0, [0-9]+, $((height - 40))(,|\$)"; then
@@ -151,7 +189,7 @@ if [ "$desktop" -eq 1 ]; then
     fi
     echo "run_integration.sh: the panel's strut did not reach the work area (attempt $attempt):" >&2
     xprop -root _NET_WORKAREA >&2 || true
-    cat "$work/tint2.log" >&2 || true
+    cat "$work/panel.log" >&2 || true
     kill "$panel" 2>/dev/null || true
     wait "$panel" 2>/dev/null || true
   done
@@ -182,7 +220,7 @@ if [ -n "$demo_site" ]; then
 fi
 
 status=0
-dbus-run-session -- "$@" || status=$?
+"${session[@]}" "$@" || status=$?
 if [ "$status" -ne 0 ] && [ -n "$demo_site" ]; then
   echo "---- demo site log (last lines) ----" >&2
   tail -n 40 "$work/site.log" >&2 || true
