@@ -31,7 +31,7 @@ keep=0
 own_network=0
 desktop=0
 compositor=0
-panel=tint2
+panel_name=tint2
 all_args=("$@")
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -39,7 +39,7 @@ while [ $# -gt 0 ]; do
     --screen) screen="$2"; shift 2 ;;
     --desktop) desktop=1; shift ;;
     --compositor) desktop=1; compositor=1; shift ;;
-    --panel) desktop=1; panel="$2"; shift 2 ;;
+    --panel) desktop=1; panel_name="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
     --own-network) own_network=1; shift ;;
     --) shift; break ;;
@@ -138,7 +138,7 @@ wait_for_root_property() {
 #                  an XEmbed tray. It runs on the test's session bus (with its settings service),
 #                  so that bus is started here instead of around the test command.
 session=(dbus-run-session --)
-case "$panel" in
+case "$panel_name" in
   tint2 | tint2-systray | lxpanel) ;;
   xfce4-panel)
     mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
@@ -148,12 +148,12 @@ case "$panel" in
     pids+=("$DBUS_SESSION_BUS_PID")
     session=()
     ;;
-  *) echo "run_integration.sh: unknown panel $panel" >&2; exit 2 ;;
+  *) echo "run_integration.sh: unknown panel $panel_name" >&2; exit 2 ;;
 esac
 start_panel() {
   local desktop_dir
   desktop_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/desktop"
-  case "$panel" in
+  case "$panel_name" in
     tint2) exec tint2 -c "$desktop_dir/tint2rc" ;;
     tint2-systray) exec tint2 -c "$desktop_dir/tint2-systray.tint2rc" ;;
     lxpanel)
@@ -163,7 +163,7 @@ start_panel() {
     xfce4-panel) exec xfce4-panel --sm-client-disable ;;
   esac
 }
-export MORVANE_IT_PANEL="$panel"
+export MORVANE_IT_PANEL="$panel_name"
 
 if [ "$desktop" -eq 1 ]; then
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
