@@ -135,8 +135,8 @@ wait_for_root_property() {
 #   tint2-systray  tint2's system tray (XEmbed);
 #   lxpanel        lxpanel's tray plugin (XEmbed);
 #   xfce4-panel    xfce's notification area: a StatusNotifierItem host with its own watcher, and
-#                  an XEmbed tray. It runs on the test's session bus (with its settings service),
-#                  so that bus is started here instead of around the test command.
+#                  an XEmbed tray, under xfwm4. It runs on the test's session bus (with its
+#                  settings service), so that bus is started here instead of around the test command.
 session=(dbus-run-session --)
 case "$panel_name" in
   tint2 | tint2-systray | lxpanel) ;;
@@ -163,10 +163,18 @@ start_panel() {
     xfce4-panel) exec xfce4-panel --sm-client-disable ;;
   esac
 }
+# The xfce panel runs with the xfce window manager (compositing off, as on the other desktops);
+# every other panel with openbox.
+start_window_manager() {
+  case "$panel_name" in
+    xfce4-panel) exec xfwm4 --compositor=off --sm-client-disable ;;
+    *) exec openbox --sm-disable ;;
+  esac
+}
 export MORVANE_IT_PANEL="$panel_name"
 
 if [ "$desktop" -eq 1 ]; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  start_window_manager >"$work/openbox.log" 2>&1 &
   pids+=($!)
   if ! wait_for_root_property _NET_SUPPORTING_WM_CHECK "window id"; then
     echo "run_integration.sh: openbox did not start:" >&2
