@@ -493,11 +493,17 @@ TEST_F(ClientServicesOnTheTaskbar, WithoutATrayTheTaskbarBringsTheHiddenFrameBac
     ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == restored; }, 15000))
         << "the taskbar did not bring the frame back restored: " << ToString(frame.rect);
 
-    // Active again, its keys work: F10 takes it away once more.
+    // Active again, its keys work: F11 makes it full screen, F10 takes it away once more, and the
+    // taskbar brings it back full screen.
+    EXPECT_TRUE(Xdotool("key F11"));
+    ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && !StripShown(frame); }, 15000)) << "F11 after the taskbar's restore did nothing";
+    const Rect fullScreen = frame.rect;
+    EXPECT_EQ(fullScreen, (Rect{0, 0, 1920, 1080}));
     EXPECT_TRUE(Xdotool("key F10"));
-    EXPECT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "F10 after the taskbar's restore did nothing";
+    EXPECT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "F10 in full screen did not take the frame away";
     clickTaskbarButton();
-    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == restored; }, 15000)) << ToString(frame.rect);
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == fullScreen && !StripShown(frame); }, 15000))
+        << "the taskbar did not bring the frame back full screen: " << ToString(frame.rect);
     EXPECT_TRUE(client_->Running());
 }
 
