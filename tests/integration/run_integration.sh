@@ -144,8 +144,17 @@ case "$panel_name" in
     mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
     cp "$(dirname "${BASH_SOURCE[0]}")/desktop/xfce4-panel/xfce4-panel.xml" \
       "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/"
-    eval "$(dbus-launch --sh-syntax)"
-    pids+=("$DBUS_SESSION_BUS_PID")
+    # A bus daemon of this run's own, a child that the end of the run stops like the rest.
+    mkfifo "$work/busfd"
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/busfd" >"$work/bus.log" 2>&1 &
+    pids+=($!)
+    bus_address=""
+    if ! read -r -t 30 bus_address <"$work/busfd" || [ -z "$bus_address" ]; then
+      echo "run_integration.sh: the session bus did not start:" >&2
+      cat "$work/bus.log" >&2 || true
+      exit 1
+    fi
+    export DBUS_SESSION_BUS_ADDRESS="$bus_address"
     session=()
     ;;
   *) echo "run_integration.sh: unknown panel $panel_name" >&2; exit 2 ;;
