@@ -276,7 +276,7 @@ TEST_F(UserTest, PopupMenuReturnsTheChosenCommandOrPostsIt)
 // A tray host that shows the menu itself asks the owner from another thread the way a right
 // click does; the menu the owner tracks while answering is handed over, never shown, and the
 // owner's next menu shows as usual.
-TEST_F(UserTest, APopupMenuTrackedWhileCapturedIsHandedOverInsteadOfShown)
+TEST_F(UserTest, APopupMenuCapturedFromAnotherThreadIsHandedOverInsteadOfShown)
 {
     HWND frame = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 800, 600);
     constexpr UINT kAsk = WM_USER + 1;
