@@ -477,6 +477,9 @@ TEST_F(ClientServicesOnTheTaskbar, WithoutATrayTheTaskbarBringsTheHiddenFrameBac
 
     EXPECT_TRUE(Xdotool("key F10"));
     ASSERT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "F10 did not take the frame away";
+    EXPECT_NE(Shell("xprop -root _NET_CLIENT_LIST").find(Shell("printf 0x%x " + std::to_string(frame.id))),
+              std::string::npos)
+        << "the frame left the window list";
     clickTaskbarButton();
     ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == maximised; }, 15000))
         << "the taskbar did not bring the frame back maximised: " << ToString(frame.rect);

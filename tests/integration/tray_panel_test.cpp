@@ -6,7 +6,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,6 +133,21 @@ std::optional<Rect> FindMenu()
     return found;
 }
 
+// Whether the window manager lists the window among its clients (the taskbar shows those): a
+// minimised window stays listed, a hidden one leaves the list.
+bool Listed(unsigned long window)
+{
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", window);
+    const std::string list = Shell("xprop -root _NET_CLIENT_LIST");
+    for (size_t at = list.find(hex); at != std::string::npos; at = list.find(hex, at + 1)) {
+        const char next = at + std::strlen(hex) < list.size() ? list[at + std::strlen(hex)] : '\n';
+        if (next == ',' || next == '\n')
+            return true;
+    }
+    return false;
+}
+
 Rect Union(const Rect& a, const Rect& b)
 {
     const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
@@ -197,6 +214,8 @@ TEST_F(TrayOnThePanel, TheIconShowsTheFrameAndItsMenuCommandsIt)
     ClientWindow shown;
     EXPECT_TRUE(Xdotool("key F10"));
     ASSERT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "F10 did not hide the frame";
+    EXPECT_TRUE(WaitFor([&] { return !Listed(frame.id); }, 15000))
+        << "the frame was minimised, not hidden: the tray's icon was not reported as shown";
     ClickAt(*icon, 1);
     ParkPointer();
     ASSERT_TRUE(WaitFor([&] { return FindFrame(shown); }, 15000)) << "the icon did not bring the frame back";
