@@ -98,6 +98,9 @@ BOOL CRoviza_MxDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_bMinimized = 0;
+    // A game window of another process announces itself here; no other message of another
+    // process may reach the frame.
+    ::ChangeWindowMessageFilterEx(m_hWnd, WM_GAMEWND_ATTACH, MSGFLT_ALLOW, nullptr);
 
     CString title;
     title.LoadString(kClientTitle);

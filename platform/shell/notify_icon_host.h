@@ -58,12 +58,12 @@ private:
     void Dock(HWND hwnd, UINT id, Entry& entry);
     void FetchMenu(HWND hwnd, UINT id, std::function<void(NotifyIconMenu::Items)> done);
 
-    GMainContext* context_;
-    GMainLoop* loop_;
-    std::thread thread_;
+    GMainContext* m_context;
+    GMainLoop* m_loop;
+    std::thread m_thread;
     // Everything below is touched on the tray thread only.
-    GDBusConnection* connection_ = nullptr;
-    bool watcherPresent_ = false;
-    unsigned nextItemNumber_ = 1;
-    std::map<std::pair<HWND, UINT>, Entry> items_;
+    GDBusConnection* m_connection = nullptr;
+    bool m_watcherPresent = false;
+    unsigned m_nextItemNumber = 1;
+    std::map<std::pair<HWND, UINT>, Entry> m_items;
 };

@@ -38,8 +38,8 @@ public:
     // New tip and picture; the host is told by the protocol's change signals.
     void Update(NotifyIconLook look);
 
-    const NotifyIconLook& Look() const { return look_; }
-    const std::string& BusName() const { return busName_; }
+    const NotifyIconLook& Look() const { return m_look; }
+    const std::string& BusName() const { return m_busName; }
     static constexpr const char* kObjectPath = "/StatusNotifierItem";
 
 private:
@@ -51,10 +51,10 @@ private:
     GVariant* IconPixmap() const;
     void EmitSignal(const char* name, GVariant* parameters);
 
-    GDBusConnection* connection_;
-    std::string busName_;
-    NotifyIconLook look_;
-    ClickHandler onClick_;
-    guint registration_ = 0;
-    bool ownsName_ = false;
+    GDBusConnection* m_connection;
+    std::string m_busName;
+    NotifyIconLook m_look;
+    ClickHandler m_onClick;
+    guint m_registration = 0;
+    bool m_ownsName = false;
 };

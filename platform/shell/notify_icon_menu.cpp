@@ -43,18 +43,18 @@ GDBusInterfaceInfo* MenuInterfaceInfo()
 } // namespace
 
 NotifyIconMenu::NotifyIconMenu(GDBusConnection* connection, Fetch fetch, Choose choose)
-    : connection_(G_DBUS_CONNECTION(g_object_ref(connection))), fetch_(std::move(fetch)), choose_(std::move(choose))
+    : m_connection(G_DBUS_CONNECTION(g_object_ref(connection))), m_fetch(std::move(fetch)), m_choose(std::move(choose))
 {
 }
 
 NotifyIconMenu::~NotifyIconMenu()
 {
-    if (registration_)
-        g_dbus_connection_unregister_object(connection_, registration_);
+    if (m_registration)
+        g_dbus_connection_unregister_object(m_connection, m_registration);
     // Calls still waiting for the owner's menu get the menu as it was.
-    for (auto& then : waiting_)
+    for (auto& then : m_waiting)
         then(false);
-    g_object_unref(connection_);
+    g_object_unref(m_connection);
 }
 
 bool NotifyIconMenu::Export(std::string& error)
@@ -62,9 +62,9 @@ bool NotifyIconMenu::Export(std::string& error)
     static const GDBusInterfaceVTable vtable = {&NotifyIconMenu::OnMethodCall, &NotifyIconMenu::OnGetProperty, nullptr,
                                                 {}};
     GError* gerror = nullptr;
-    registration_ = g_dbus_connection_register_object(connection_, kObjectPath, MenuInterfaceInfo(), &vtable, this,
+    m_registration = g_dbus_connection_register_object(m_connection, kObjectPath, MenuInterfaceInfo(), &vtable, this,
                                                       nullptr, &gerror);
-    if (!registration_) {
+    if (!m_registration) {
         error = std::string("cannot export the tray menu: ") + gerror->message;
         g_error_free(gerror);
         return false;
@@ -74,23 +74,23 @@ bool NotifyIconMenu::Export(std::string& error)
 
 void NotifyIconMenu::Refresh(std::function<void(bool changed)> then)
 {
-    waiting_.push_back(std::move(then));
-    if (fetching_)
+    m_waiting.push_back(std::move(then));
+    if (m_fetching)
         return;
-    fetching_ = true;
-    std::weak_ptr<int> alive = alive_;
-    fetch_([this, alive](Items items) {
+    m_fetching = true;
+    std::weak_ptr<int> alive = m_alive;
+    m_fetch([this, alive](Items items) {
         if (alive.expired())
             return;
-        fetching_ = false;
-        const bool changed = layout_.Set(std::move(items));
+        m_fetching = false;
+        const bool changed = m_layout.Set(std::move(items));
         std::vector<std::function<void(bool)>> waiting;
-        waiting.swap(waiting_);
+        waiting.swap(m_waiting);
         for (auto& answer : waiting)
             answer(changed);
         if (changed)
-            g_dbus_connection_emit_signal(connection_, nullptr, kObjectPath, kMenuInterface, "LayoutUpdated",
-                                          g_variant_new("(ui)", layout_.Revision(), 0), nullptr);
+            g_dbus_connection_emit_signal(m_connection, nullptr, kObjectPath, kMenuInterface, "LayoutUpdated",
+                                          g_variant_new("(ui)", m_layout.Revision(), 0), nullptr);
     });
 }
 
@@ -98,13 +98,13 @@ void NotifyIconMenu::Answer(const std::string& method, GVariant* parameters, GDB
 {
     std::vector<UINT> chosen;
     std::string error;
-    GVariant* reply = layout_.Answer(method, parameters, chosen, error);
+    GVariant* reply = m_layout.Answer(method, parameters, chosen, error);
     if (reply)
         g_dbus_method_invocation_return_value(invocation, reply);
     else
         g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "%s", error.c_str());
     for (UINT command : chosen)
-        choose_(command);
+        m_choose(command);
 }
 
 void NotifyIconMenu::OnMethodCall(GDBusConnection*, const char*, const char*, const char*, const char* method,
@@ -115,7 +115,7 @@ void NotifyIconMenu::OnMethodCall(GDBusConnection*, const char*, const char*, co
     if (name == "GetLayout") {
         // The first host to ask waits for the owner's menu; later ones get the last one at once
         // and hear of changes by LayoutUpdated.
-        if (menu->layout_.Known()) {
+        if (menu->m_layout.Known()) {
             menu->Answer(name, parameters, invocation);
             return;
         }

@@ -42,13 +42,13 @@ private:
     void Refresh(std::function<void(bool changed)> then);
     void Answer(const std::string& method, GVariant* parameters, GDBusMethodInvocation* invocation);
 
-    GDBusConnection* connection_;
-    Fetch fetch_;
-    Choose choose_;
-    guint registration_ = 0;
-    NotifyIconMenuLayout layout_;
-    bool fetching_ = false;
-    std::vector<std::function<void(bool)>> waiting_;
+    GDBusConnection* m_connection;
+    Fetch m_fetch;
+    Choose m_choose;
+    guint m_registration = 0;
+    NotifyIconMenuLayout m_layout;
+    bool m_fetching = false;
+    std::vector<std::function<void(bool)>> m_waiting;
     // Tells a fetch that ends after this menu is gone not to touch it.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

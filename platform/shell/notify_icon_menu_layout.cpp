@@ -38,16 +38,16 @@ bool SameItems(const NotifyIconMenuLayout::Items& a, const NotifyIconMenuLayout:
 
 } // namespace
 
-NotifyIconMenuLayout::NotifyIconMenuLayout() : nodes_(Number(items_)) {}
+NotifyIconMenuLayout::NotifyIconMenuLayout() : m_nodes(Number(m_items)) {}
 
 bool NotifyIconMenuLayout::Set(Items items)
 {
-    const bool changed = !known_ || !SameItems(items, items_);
-    known_ = true;
+    const bool changed = !m_known || !SameItems(items, m_items);
+    m_known = true;
     if (changed) {
-        items_ = std::move(items);
-        nodes_ = Number(items_);
-        ++revision_;
+        m_items = std::move(items);
+        m_nodes = Number(m_items);
+        ++m_revision;
     }
     return changed;
 }
@@ -84,7 +84,7 @@ GVariant* NotifyIconMenuLayout::Properties(int id) const
 {
     GVariantBuilder props;
     g_variant_builder_init(&props, G_VARIANT_TYPE("a{sv}"));
-    const NativeMenuItem* item = nodes_[id].item;
+    const NativeMenuItem* item = m_nodes[id].item;
     if (!item) {
         g_variant_builder_add(&props, "{sv}", "children-display", g_variant_new_string("submenu"));
         return g_variant_builder_end(&props);
@@ -110,7 +110,7 @@ GVariant* NotifyIconMenuLayout::Layout(int id, int depth) const
     GVariantBuilder children;
     g_variant_builder_init(&children, G_VARIANT_TYPE("av"));
     if (depth != 0)
-        for (int child : nodes_[id].children)
+        for (int child : m_nodes[id].children)
             g_variant_builder_add(&children, "v", Layout(child, depth < 0 ? depth : depth - 1));
     return g_variant_new("(i@a{sv}av)", id, Properties(id), &children);
 }
@@ -121,7 +121,7 @@ GVariant* NotifyIconMenuLayout::Answer(const std::string& method, GVariant* para
     auto click = [&](gint32 id, const char* kind) {
         if (id <= 0 || !Has(id))
             return false;
-        const NativeMenuItem* item = nodes_[id].item;
+        const NativeMenuItem* item = m_nodes[id].item;
         if (std::string(kind) == "clicked" && item->kind == NativeMenuItem::Kind::Command && item->enabled)
             chosen.push_back(item->id);
         return true;
@@ -133,7 +133,7 @@ GVariant* NotifyIconMenuLayout::Answer(const std::string& method, GVariant* para
             error = "no menu entry " + std::to_string(parent);
             return nullptr;
         }
-        return g_variant_new("(u@(ia{sv}av))", revision_, Layout(parent, depth));
+        return g_variant_new("(u@(ia{sv}av))", m_revision, Layout(parent, depth));
     }
     if (method == "GetGroupProperties") {
         GVariantIter* ids = nullptr;

@@ -27,8 +27,8 @@ public:
     // Takes the owner's menu as it is now; true when it differs from the last one (the revision
     // then counts up).
     bool Set(Items items);
-    bool Known() const { return known_; }
-    unsigned Revision() const { return revision_; }
+    bool Known() const { return m_known; }
+    unsigned Revision() const { return m_revision; }
 
     // The reply (a tuple of the method's out arguments) to GetLayout, GetGroupProperties,
     // GetProperty, Event or EventGroup with these in arguments; null with `error` set for a
@@ -44,10 +44,10 @@ public:
 private:
     GVariant* Layout(int id, int depth) const;
     GVariant* Properties(int id) const;
-    bool Has(int id) const { return id >= 0 && id < static_cast<int>(nodes_.size()); }
+    bool Has(int id) const { return id >= 0 && id < static_cast<int>(m_nodes.size()); }
 
-    Items items_;
-    std::vector<Node> nodes_;
-    unsigned revision_ = 1;
-    bool known_ = false;
+    Items m_items;
+    std::vector<Node> m_nodes;
+    unsigned m_revision = 1;
+    bool m_known = false;
 };

@@ -345,8 +345,3 @@ BOOL WINAPI DrawIconEx(HDC dc, int x, int y, HICON handle, int cx, int cy, UINT,
     cairo_surface_mark_dirty(mapping.surface);
     return TRUE;
 }
-
-BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon)
-{
-    return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
-}

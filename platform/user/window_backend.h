@@ -186,4 +186,3 @@ WindowBackend* GetWindowBackend();
 // over the child's rectangle, following moves, resizes and visibility. A null view detaches.
 // FALSE for an invalid handle or a top-level window.
 BOOL SetWindowNativeView(HWND child, void* view);
-void* GetWindowNativeView(HWND child);

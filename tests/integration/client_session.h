@@ -17,6 +17,9 @@ inline const char* const kClientTitle = "《Morvane》微端";
 
 // Polls until done() holds or timeoutMs passed; true when done.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+// Watches that holds() keeps holding for the whole of periodMs; false at the first time it does
+// not. For what must not happen: a slow machine can only make it pass, never fail.
+bool StaysTrue(const std::function<bool()>& holds, int periodMs);
 void Sleep(int milliseconds);
 
 // Whether the test runs under the harness's desktop: a window manager and a panel reserving 40

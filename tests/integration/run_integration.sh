@@ -70,6 +70,11 @@ if [ "${MORVANE_IT_NETWORK:-}" = own ]; then
   # take over the socket file another test's sandboxed web processes connect through.
   mkdir -p /tmp/.X11-unix
   mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
+  # And the folder the X server compiles its keymap into: every test's server is display 0 in its
+  # own network, and servers starting at the same moment wrote the same server-0.xkm there.
+  if [ -d /var/lib/xkb ]; then
+    mount -t tmpfs -o mode=755 tmpfs /var/lib/xkb
+  fi
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/morvane-it.XXXXXX")"

@@ -18,7 +18,7 @@ public:
 
     // Connects and asks a running manager to dock the icon; waits (bounded) for its answer.
     bool Start(std::string& error);
-    bool Docked() const override { return docked_; }
+    bool Docked() const override { return m_docked; }
     void Update(const NotifyIconLook& look) override;
 
 private:
@@ -31,19 +31,19 @@ private:
     void Draw();
     xcb_atom_t Atom(const char* name);
 
-    NotifyIconLook look_;
-    StatusNotifierItem::ClickHandler onClick_;
-    xcb_connection_t* connection_ = nullptr;
-    xcb_screen_t* screen_ = nullptr;
-    xcb_visualtype_t* visual_ = nullptr;
-    xcb_atom_t selection_ = 0;
-    xcb_atom_t opcode_ = 0;
-    xcb_atom_t manager_ = 0;
-    xcb_window_t window_ = 0;
-    xcb_window_t owner_ = 0;
-    xcb_colormap_t colormap_ = 0;
-    int width_ = 0;
-    int height_ = 0;
-    bool docked_ = false;
-    GSource* watch_ = nullptr;
+    NotifyIconLook m_look;
+    StatusNotifierItem::ClickHandler m_onClick;
+    xcb_connection_t* m_connection = nullptr;
+    xcb_screen_t* m_screen = nullptr;
+    xcb_visualtype_t* m_visual = nullptr;
+    xcb_atom_t m_selection = 0;
+    xcb_atom_t m_opcode = 0;
+    xcb_atom_t m_manager = 0;
+    xcb_window_t m_window = 0;
+    xcb_window_t m_owner = 0;
+    xcb_colormap_t m_colormap = 0;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_docked = false;
+    GSource* m_watch = nullptr;
 };
