@@ -12,7 +12,7 @@
 
 #include "platform/shell/notify_icon_item.h"
 #include "platform/shell/notify_icon_menu.h"
-#include "platform/shell/system_tray.h"
+#include "platform/user/system_tray.h"
 
 class NotifyIconHost {
 public:

@@ -8,19 +8,13 @@
 #include <vector>
 
 #include "platform/core/wintypes.h"
+#include "platform/user/system_tray.h"
 
-// What the item shows. The picture is ARGB32 in network byte order, as the protocol wants.
-struct NotifyIconLook {
-    std::string tip;
-    int iconWidth = 0;
-    int iconHeight = 0;
-    std::vector<unsigned char> iconArgb;
-};
 
 class StatusNotifierItem {
 public:
     // A click of the tray host: the mouse messages to report and the screen point.
-    using ClickHandler = std::function<void(UINT downMessage, UINT upMessage, int x, int y)>;
+    using ClickHandler = TrayClickHandler;
 
     StatusNotifierItem(GDBusConnection* connection, std::string busName, NotifyIconLook look, ClickHandler onClick);
     ~StatusNotifierItem();

@@ -4,7 +4,7 @@
 
 #include "platform/backend/gtk/xembed_tray_icon.h"
 
-std::unique_ptr<SystemTrayIcon> XEmbedTray::Dock(const NotifyIconLook& look, StatusNotifierItem::ClickHandler onClick)
+std::unique_ptr<SystemTrayIcon> XEmbedTray::Dock(const NotifyIconLook& look, TrayClickHandler onClick)
 {
     auto icon = std::make_unique<XEmbedTrayIcon>(look, std::move(onClick));
     std::string error;

@@ -6,9 +6,9 @@
 // Xlib's process-wide error handler.
 #pragma once
 
-#include "platform/shell/system_tray.h"
+#include "platform/user/system_tray.h"
 
 class XEmbedTray : public SystemTray {
 public:
-    std::unique_ptr<SystemTrayIcon> Dock(const NotifyIconLook& look, StatusNotifierItem::ClickHandler onClick) override;
+    std::unique_ptr<SystemTrayIcon> Dock(const NotifyIconLook& look, TrayClickHandler onClick) override;
 };

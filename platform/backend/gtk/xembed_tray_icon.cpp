@@ -57,7 +57,7 @@ cairo_surface_t* PictureSurface(const NotifyIconLook& look)
 
 } // namespace
 
-XEmbedTrayIcon::XEmbedTrayIcon(NotifyIconLook look, StatusNotifierItem::ClickHandler onClick)
+XEmbedTrayIcon::XEmbedTrayIcon(NotifyIconLook look, TrayClickHandler onClick)
     : m_look(std::move(look)), m_onClick(std::move(onClick))
 {
 }

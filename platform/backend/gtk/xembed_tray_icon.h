@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/shell/system_tray.h"
+#include "platform/user/system_tray.h"
 
 class XEmbedTrayIcon : public SystemTrayIcon {
 public:
-    XEmbedTrayIcon(NotifyIconLook look, StatusNotifierItem::ClickHandler onClick);
+    XEmbedTrayIcon(NotifyIconLook look, TrayClickHandler onClick);
     ~XEmbedTrayIcon() override;
     XEmbedTrayIcon(const XEmbedTrayIcon&) = delete;
     XEmbedTrayIcon& operator=(const XEmbedTrayIcon&) = delete;
@@ -32,7 +32,7 @@ private:
     xcb_atom_t Atom(const char* name);
 
     NotifyIconLook m_look;
-    StatusNotifierItem::ClickHandler m_onClick;
+    TrayClickHandler m_onClick;
     xcb_connection_t* m_connection = nullptr;
     xcb_screen_t* m_screen = nullptr;
     xcb_visualtype_t* m_visual = nullptr;

@@ -1,4 +1,4 @@
-#include "platform/shell/system_tray.h"
+#include "platform/user/system_tray.h"
 
 namespace {
 
