@@ -13,7 +13,8 @@
 #     tell the test.
 #   - with --compositor (implies --desktop), the xcompmgr compositing manager as well.
 #   - with --panel NAME (implies --desktop), that panel in place of the tray-less tint2 (see
-#     "The desktop's panel" below); MORVANE_IT_PANEL names the panel that runs.
+#     "The desktop's panel" below); MORVANE_IT_PANEL names the panel that runs, and
+#     MORVANE_IT_PANEL_PID its process (a test may stop it and start one of its own).
 # Without --desktop the X server is bare: no window manager, no panel, no work area.
 # Everything started here is stopped when the test ends, whatever its outcome.
 # With --own-network the test gets a network of its own with just a loopback interface (and
@@ -216,7 +217,7 @@ if [ "$desktop" -eq 1 ]; then
     wait "$panel" 2>/dev/null || true
   done
   [ "$panel_ready" -eq 1 ] || exit 1
-  export MORVANE_TEST_DESKTOP=1 MORVANE_IT_PANEL_HEIGHT=40
+  export MORVANE_TEST_DESKTOP=1 MORVANE_IT_PANEL_HEIGHT=40 MORVANE_IT_PANEL_PID="$panel"
 fi
 if [ "$compositor" -eq 1 ]; then
   xcompmgr >"$work/xcompmgr.log" 2>&1 &

@@ -3,10 +3,14 @@
 // the screen, clicks it, opens its menu with the right button and chooses from it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -256,6 +260,50 @@ TEST_F(TrayOnThePanel, TheIconShowsTheFrameAndItsMenuCommandsIt)
     AnswerMessageBox(box, true);
     EXPECT_EQ(client_->WaitForExit(30000), 0);
     EXPECT_TRUE(WaitFor([&] { return !FindIcon(picture); }, 15000)) << "the icon stayed on the panel";
+}
+
+// The panel ends and starts again (after a crash, or a change of its settings): the icon docks
+// in the new tray by itself, and a tray shows it again, so F10 hides the frame once more.
+TEST_F(TrayOnThePanel, TheIconDocksAgainWhenThePanelStartsAgain)
+{
+    const std::string panel = Env("MORVANE_IT_PANEL");
+    if (panel != "tint2-systray" && panel != "lxpanel")
+        GTEST_SKIP() << "the XEmbed trays are started again here; " << panel << " is not one";
+    const pid_t first = static_cast<pid_t>(std::atoi(Env("MORVANE_IT_PANEL_PID").c_str()));
+    ASSERT_GT(first, 0) << "the harness names no panel process";
+    ASSERT_TRUE(WaitFor(TrayReady, 30000)) << "the panel's tray never came up";
+    ClientWindow frame = Start();
+    const Picture picture = TrayPicture();
+    ASSERT_EQ(picture.argb.size(), 32u * 32u);
+    ASSERT_TRUE(WaitFor([&] { return FindIcon(picture).has_value(); }, 30000)) << "the icon is not on the panel";
+
+    ASSERT_EQ(kill(first, SIGTERM), 0);
+    ASSERT_TRUE(WaitFor([] { return !TrayReady(); }, 15000)) << "the panel did not end";
+    const std::string rc = Env("MORVANE_SOURCE_DIR") + "/tests/integration/desktop/tint2-systray.tint2rc";
+    const pid_t again = fork();
+    if (again == 0) {
+        if (panel == "lxpanel")
+            execlp("lxpanel", "lxpanel", "--profile", "morvane", static_cast<char*>(nullptr));
+        else
+            execlp("tint2", "tint2", "-c", rc.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(again, 0);
+    std::optional<Rect> icon;
+    EXPECT_TRUE(WaitFor([&] { return (icon = FindIcon(picture)).has_value(); }, 30000))
+        << "the icon did not come back to the new panel";
+    if (icon) {
+        ClientWindow shown;
+        EXPECT_TRUE(Xdotool("key F10"));
+        EXPECT_TRUE(WaitFor([&] { return !FindFrame(shown) && !Listed(frame.id); }, 15000))
+            << "F10 did not hide the frame into the new tray";
+        ClickAt(*icon, 1);
+        ParkPointer();
+        EXPECT_TRUE(WaitFor([&] { return FindFrame(shown); }, 15000)) << "the icon did not bring the frame back";
+    }
+    EXPECT_TRUE(client_->Running());
+    kill(again, SIGTERM);
+    waitpid(again, nullptr, 0);
 }
 
 } // namespace
