@@ -3,13 +3,17 @@
 set(MORVANE_INTEGRATION_DRIVER ${PROJECT_SOURCE_DIR}/tests/integration/run_integration.sh)
 
 # morvane_integration_test(NAME COMMAND command args... [SCREEN WxHxD] [OWN_NETWORK] [DESKTOP]
-#                          [COMPOSITOR])
+#                          [COMPOSITOR] [PANEL name])
 # OWN_NETWORK: the test serves the demo site itself on the client's built-in port.
 # DESKTOP runs it under a real window manager with a bottom panel reserving 40 pixels; COMPOSITOR
-# adds a compositing manager to that desktop. Without either the X server is bare.
+# adds a compositing manager to that desktop; PANEL chooses that desktop's panel (see
+# run_integration.sh --panel). Without any of them the X server is bare.
 function(morvane_integration_test name)
-  cmake_parse_arguments(T "OWN_NETWORK;DESKTOP;COMPOSITOR" "SCREEN" "COMMAND" ${ARGN})
+  cmake_parse_arguments(T "OWN_NETWORK;DESKTOP;COMPOSITOR" "SCREEN;PANEL" "COMMAND" ${ARGN})
   set(driver_args)
+  if(T_PANEL)
+    list(APPEND driver_args --panel ${T_PANEL})
+  endif()
   if(T_SCREEN)
     list(APPEND driver_args --screen ${T_SCREEN})
   endif()
@@ -28,11 +32,12 @@ function(morvane_integration_test name)
                        ENVIRONMENT "MORVANE_TEST=1;MORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};MORVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
-# morvane_integration_gtest(TARGET SUITES suite... [VARIANT name] [OWN_NETWORK] [DESKTOP] [COMPOSITOR]):
+# morvane_integration_gtest(TARGET SUITES suite... [VARIANT name] [OWN_NETWORK] [DESKTOP] [COMPOSITOR]
+#                           [PANEL name]):
 # one integration test per GoogleTest suite of a test program, each in its own world (the options
 # as above), named TARGET.SUITE, or TARGET.VARIANT.SUITE when the same suites run in another world.
 function(morvane_integration_gtest target)
-  cmake_parse_arguments(T "OWN_NETWORK;DESKTOP;COMPOSITOR" "VARIANT" "SUITES" ${ARGN})
+  cmake_parse_arguments(T "OWN_NETWORK;DESKTOP;COMPOSITOR" "VARIANT;PANEL" "SUITES" ${ARGN})
   set(prefix ${target})
   if(T_VARIANT)
     set(prefix ${target}.${T_VARIANT})
@@ -46,6 +51,9 @@ function(morvane_integration_gtest target)
   endif()
   if(T_COMPOSITOR)
     list(APPEND options COMPOSITOR)
+  endif()
+  if(T_PANEL)
+    list(APPEND options PANEL ${T_PANEL})
   endif()
   foreach(suite IN LISTS T_SUITES)
     morvane_integration_test(${prefix}.${suite} COMMAND $<TARGET_FILE:${target}> --gtest_filter=${suite}.* ${options})

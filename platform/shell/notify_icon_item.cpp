@@ -1,5 +1,8 @@
 #include "platform/shell/notify_icon_item.h"
 
+#include "platform/shell/notify_icon_menu.h"
+
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -22,6 +25,7 @@ constexpr const char* kIntrospection =
     "<property name='IconPixmap' type='a(iiay)' access='read'/>"
     "<property name='ToolTip' type='(sa(iiay)ss)' access='read'/>"
     "<property name='ItemIsMenu' type='b' access='read'/>"
+    "<property name='Menu' type='o' access='read'/>"
     "<method name='ContextMenu'><arg name='x' type='i' direction='in'/><arg name='y' type='i' direction='in'/></method>"
     "<method name='Activate'><arg name='x' type='i' direction='in'/><arg name='y' type='i' direction='in'/></method>"
     "<method name='SecondaryActivate'><arg name='x' type='i' direction='in'/><arg name='y' type='i' direction='in'/></method>"
@@ -102,6 +106,32 @@ void StatusNotifierItem::RegisterWithWatcher()
                            nullptr, nullptr, nullptr);
 }
 
+bool StatusNotifierItem::RegisterWithWatcherAndWait()
+{
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(m_connection, kWatcherName, kWatcherPath, kWatcherName,
+                                                  "RegisterStatusNotifierItem", g_variant_new("(s)", m_busName.c_str()),
+                                                  nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, &error);
+    if (!reply) {
+        std::fprintf(stderr, "notify icon: the tray host did not take the icon: %s\n", error->message);
+        g_error_free(error);
+        return false;
+    }
+    g_variant_unref(reply);
+    GVariant* host = g_dbus_connection_call_sync(
+        m_connection, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, 5000, nullptr, nullptr);
+    if (!host)
+        return true;
+    GVariant* value = nullptr;
+    g_variant_get(host, "(v)", &value);
+    const bool shown = !g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) || g_variant_get_boolean(value);
+    g_variant_unref(value);
+    g_variant_unref(host);
+    return shown;
+}
+
 void StatusNotifierItem::Update(NotifyIconLook look)
 {
     bool tipChanged = look.tip != m_look.tip;
@@ -174,6 +204,8 @@ GVariant* StatusNotifierItem::OnGetProperty(GDBusConnection*, const char*, const
         return g_variant_new("(s@a(iiay)ss)", "", item->IconPixmap(), item->m_look.tip.c_str(), "");
     if (name == "ItemIsMenu")
         return g_variant_new_boolean(FALSE);
+    if (name == "Menu")
+        return g_variant_new_object_path(NotifyIconMenu::kObjectPath);
     g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", property);
     return nullptr;
 }

@@ -1,6 +1,7 @@
 // Menus: menu objects built from resources or by code, and popup menus shown by the backend.
 #include "platform/core/errors.h"
 #include "platform/core/resource_templates.h"
+#include "platform/user/menu_capture.h"
 #include "platform/user/window_internals.h"
 
 #include <map>
@@ -239,6 +240,11 @@ BOOL WINAPI TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, c
     {
         WmGuard guard(WmLock());
         items = ToNative(menu);
+    }
+    if (TakeCapturedPopupMenu(owner, items)) {
+        // Taken for a tray host that shows the menu itself; its choice comes as WM_COMMAND.
+        SendMessageW(owner, WM_EXITMENULOOP, TRUE, 0);
+        return (flags & TPM_RETURNCMD) ? 0 : TRUE;
     }
     UINT command = backend->TrackNativePopupMenu(owner, items, POINT{x, y}, flags);
     SendMessageW(owner, WM_EXITMENULOOP, TRUE, 0);

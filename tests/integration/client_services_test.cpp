@@ -485,4 +485,52 @@ TEST_F(ClientServicesOnTheTaskbar, FirstF10AfterARestoreFromTheTaskbarKeepsTheFr
     EXPECT_TRUE(client_->Running());
 }
 
+// Without a tray to hold its icon (this panel has none), F10 and the boss-key button minimise the
+// frame instead of hiding it: its taskbar button stays and brings it back in the mode it had,
+// maximised above the taskbar or restored to its own place.
+TEST_F(ClientServicesOnTheTaskbar, WithoutATrayTheTaskbarBringsTheHiddenFrameBack)
+{
+    ASSERT_TRUE(OnDesktop()) << "needs the harness's desktop with its taskbar";
+    ClientWindow frame = Start();
+    const Rect maximised = frame.rect;
+    const int panelTop = std::stoi(Env("MORVANE_IT_PANEL_HEIGHT").empty() ? "40" : Env("MORVANE_IT_PANEL_HEIGHT"));
+    // The frame is the only window on the taskbar: its button is the first one, at the left.
+    auto clickTaskbarButton = [&] { Click(60, 1080 - panelTop / 2); ParkPointer(); };
+    ClientWindow shown;
+
+    EXPECT_TRUE(Xdotool("key F10"));
+    ASSERT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "F10 did not take the frame away";
+    EXPECT_NE(Shell("xprop -root _NET_CLIENT_LIST").find(Shell("printf 0x%x " + std::to_string(frame.id))),
+              std::string::npos)
+        << "the frame left the window list";
+    clickTaskbarButton();
+    ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == maximised; }, 15000))
+        << "the taskbar did not bring the frame back maximised: " << ToString(frame.rect);
+    EXPECT_TRUE(StripShown(frame));
+
+    // Restored to its own place, then away by the boss-key button and back by the taskbar.
+    ClickTitleButton(frame, 57);
+    ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect.w == 1000 && frame.rect.h == 700; }, 15000))
+        << ToString(frame.rect);
+    const Rect restored = frame.rect;
+    ClickTitleButton(frame, 294);
+    ASSERT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "the boss-key button did not take the frame away";
+    clickTaskbarButton();
+    ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == restored; }, 15000))
+        << "the taskbar did not bring the frame back restored: " << ToString(frame.rect);
+
+    // Active again, its keys work: F11 makes it full screen, F10 takes it away once more, and the
+    // taskbar brings it back full screen.
+    EXPECT_TRUE(Xdotool("key F11"));
+    ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && !StripShown(frame); }, 15000)) << "F11 after the taskbar's restore did nothing";
+    const Rect fullScreen = frame.rect;
+    EXPECT_EQ(fullScreen, (Rect{0, 0, 1920, 1080}));
+    EXPECT_TRUE(Xdotool("key F10"));
+    EXPECT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "F10 in full screen did not take the frame away";
+    clickTaskbarButton();
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == fullScreen && !StripShown(frame); }, 15000))
+        << "the taskbar did not bring the frame back full screen: " << ToString(frame.rect);
+    EXPECT_TRUE(client_->Running());
+}
+
 } // namespace

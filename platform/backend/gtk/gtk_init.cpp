@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/backend/gtk/gtk_backend.h"
+#include "platform/backend/gtk/xembed_tray.h"
 
 namespace {
 
@@ -41,5 +42,7 @@ bool InitGtkBackend(std::string& error)
         return false;
     }
     SetWindowBackend(std::make_unique<GtkBackend>());
+    // Where the desktop's tray speaks the older protocol only, tray icons dock by XEmbed.
+    SetSystemTray(std::make_unique<XEmbedTray>());
     return true;
 }
