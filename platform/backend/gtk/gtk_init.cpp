@@ -14,7 +14,10 @@ namespace {
 // The windows' WM_CLASS (name and class alike) is the executable's file name: desktops tie
 // windows to menu entries by it (StartupWMClass), so it must not change with the name the
 // program was started by (a link, a launcher that sets argv[0]).
-void NameTheWindowClass()
+// The program's name is set before GTK starts (it names the X display's leader window); the
+// class once GTK runs, before any window of ours exists: GDK loses a class set before a start
+// that then fails.
+void NameTheProgram()
 {
     char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -23,8 +26,12 @@ void NameTheWindowClass()
     path[length] = '\0';
     gchar* name = g_path_get_basename(path);
     g_set_prgname(name);
-    gdk_set_program_class(name);
     g_free(name);
+}
+
+void NameTheWindowClass()
+{
+    gdk_set_program_class(g_get_prgname());
 }
 
 } // namespace
@@ -34,13 +41,14 @@ bool InitGtkBackend(std::string& error)
     // The layer relies on X11 facilities (root-window key grabs, window shapes), so the X
     // backend of GDK is used even on a Wayland session (through XWayland).
     setenv("GDK_BACKEND", "x11", 1);
-    NameTheWindowClass();
+    NameTheProgram();
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = std::getenv("DISPLAY");
         error = std::string("cannot open the X display") + (display && *display ? std::string(" \"") + display + "\"" : std::string(" (DISPLAY is not set)")) +
                 "; start the program inside an X session or under xvfb-run";
         return false;
     }
+    NameTheWindowClass();
     SetWindowBackend(std::make_unique<GtkBackend>());
     // Where the desktop's tray speaks the older protocol only, tray icons dock by XEmbed.
     SetSystemTray(std::make_unique<XEmbedTray>());
