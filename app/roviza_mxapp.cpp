@@ -4,6 +4,7 @@
 #include "app/finish_update.h"
 #include "app/role_dispatch.h"
 #include "app/uninstall.h"
+#include "app/web_sandbox_notice.h"
 #include "frame/roviza_mxdlg.h"
 #include "gamepage/game_wnd_dlg.h"
 #include "platform/core/process.h"
@@ -48,6 +49,8 @@ BOOL CRoviza_MxApp::InitInstance()
         RunUninstall(commandLine);
         return FALSE;
     case AppRole::GameWindow: {
+        if (!CheckWebSandbox())
+            return FALSE;
         // A child of the other client's frame; a handle that names no window fails the creation,
         // and the process ends without showing anything.
         HWND hFrameWnd = reinterpret_cast<HWND>(choice.frameHandle);
@@ -61,6 +64,8 @@ BOOL CRoviza_MxApp::InitInstance()
         return TRUE; // the framework's message loop runs until the quit message
     }
     case AppRole::Normal: {
+        if (!CheckWebSandbox())
+            return FALSE;
         // The process lives as long as the frame's modal loop: it shows the launcher, then the game.
         CRoviza_MxDlg frame;
         m_pMainWnd = &frame;

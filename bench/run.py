@@ -437,7 +437,7 @@ class Bench:
         return [figure]
 
     def cleaning_figure(self):
-        figure = Figure("cache cleaning, 10 000 files in 1 000 folders", "s", "≤ 1.3×")
+        figure = Figure("cache cleaning, 10 000 files in 1 000 folders (the call alone)", "s", "≤ 1.1×")
         cleaner = self.tool("bench_clean_folder")
         if not os.path.exists(cleaner):
             figure.note = "the client's folder cleaning of the cache (main frame) is not built yet"
@@ -457,7 +457,9 @@ class Bench:
 
         def ours():
             populate()
-            t = timed([cleaner, root], stderr=subprocess.DEVNULL)  # its debug output
+            out = subprocess.run([cleaner, root], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,  # its debug output
+                                 text=True, check=True).stdout
+            t = float(out.split()[1])
             if any(os.scandir(root)):
                 raise RuntimeError("the cleaning left entries behind")
             return t

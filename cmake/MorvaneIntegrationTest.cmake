@@ -3,14 +3,18 @@
 set(MORVANE_INTEGRATION_DRIVER ${PROJECT_SOURCE_DIR}/tests/integration/run_integration.sh)
 
 # morvane_integration_test(NAME COMMAND command args... [SCREEN WxHxD] [OWN_NETWORK] [DESKTOP]
-#                          [COMPOSITOR] [WM openbox|icewm|i3|weston] [ENV VAR=value...])
+#                          [COMPOSITOR] [PANEL name] [WM openbox|icewm|i3|weston] [ENV VAR=value...])
 # OWN_NETWORK: the test serves the demo site itself on the client's built-in port.
 # DESKTOP runs it under a real window manager with a bottom panel reserving 40 pixels; COMPOSITOR
-# adds a compositing manager to that desktop. Without either the X server is bare. WM names
-# another desktop (run_integration.sh --wm); ENV sets variables for the test (GDK_SCALE=2).
+# adds a compositing manager to that desktop; PANEL chooses that desktop's panel (see
+# run_integration.sh --panel). Without any of them the X server is bare. WM names another desktop
+# (run_integration.sh --wm); ENV sets variables for the test (GDK_SCALE=2).
 function(morvane_integration_test name)
-  cmake_parse_arguments(T "OWN_NETWORK;DESKTOP;COMPOSITOR" "SCREEN;WM" "COMMAND;ENV" ${ARGN})
+  cmake_parse_arguments(T "OWN_NETWORK;DESKTOP;COMPOSITOR" "SCREEN;PANEL;WM" "COMMAND;ENV" ${ARGN})
   set(driver_args)
+  if(T_PANEL)
+    list(APPEND driver_args --panel ${T_PANEL})
+  endif()
   if(T_WM)
     list(APPEND driver_args --wm ${T_WM})
   endif()
@@ -33,11 +37,11 @@ function(morvane_integration_test name)
 endfunction()
 
 # morvane_integration_gtest(TARGET SUITES suite... [VARIANT name] [OWN_NETWORK] [DESKTOP] [COMPOSITOR]
-#                           [SCREEN WxHxD] [WM name] [ENV VAR=value...]):
+#                           [PANEL name] [SCREEN WxHxD] [WM name] [ENV VAR=value...]):
 # one integration test per GoogleTest suite of a test program, each in its own world (the options
 # as above), named TARGET.SUITE, or TARGET.VARIANT.SUITE when the same suites run in another world.
 function(morvane_integration_gtest target)
-  cmake_parse_arguments(T "OWN_NETWORK;DESKTOP;COMPOSITOR" "VARIANT;SCREEN;WM" "SUITES;ENV" ${ARGN})
+  cmake_parse_arguments(T "OWN_NETWORK;DESKTOP;COMPOSITOR" "VARIANT;PANEL;SCREEN;WM" "SUITES;ENV" ${ARGN})
   set(prefix ${target})
   if(T_VARIANT)
     set(prefix ${target}.${T_VARIANT})
@@ -52,7 +56,7 @@ function(morvane_integration_gtest target)
   if(T_COMPOSITOR)
     list(APPEND options COMPOSITOR)
   endif()
-  foreach(one SCREEN WM)
+  foreach(one PANEL SCREEN WM)
     if(T_${one})
       list(APPEND options ${one} ${T_${one}})
     endif()

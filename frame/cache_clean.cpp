@@ -3,6 +3,8 @@
 #include "platform/core/debug.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
+#include "platform/core/folder_files.h"
+#include "platform/core/handles.h"
 #include "platform/inet/wininet.h"
 #include "platform/shell/shlobj.h"
 
@@ -67,31 +69,47 @@ bool ClearUrlCache()
     return true;
 }
 
-bool CleanFolder(const CString& strFolder)
+namespace {
+
+bool CleanOpenFolder(HANDLE hFolder, const CString& strFolder);
+
+// CleanFolder on a folder of an open folder: the folder is opened by its name inside its parent,
+// never through a path, so a folder swapped for a link since the parent was listed is not entered.
+void CleanSubfolder(HANDLE hParent, const CString& strName, const CString& strPath)
 {
     CString strLine;
-    strLine.Format(L"开始清理%s文件夹\r\n", static_cast<LPCWSTR>(strFolder));
+    strLine.Format(L"开始清理%s文件夹\r\n", static_cast<LPCWSTR>(strPath));
     OutputDebugStringW(strLine);
+    HANDLE hFolder = OpenFolderW(hParent, strName);
+    if (hFolder == INVALID_HANDLE_VALUE)
+        return;
+    CleanOpenFolder(hFolder, strPath);
+    CloseHandle(hFolder);
+}
 
+// The listing and deletion steps of CleanFolder on a folder already open; strFolder is its path,
+// for the debug lines.
+bool CleanOpenFolder(HANDLE hFolder, const CString& strFolder)
+{
     WIN32_FIND_DATAW data;
-    HANDLE hFind = FindFirstFileW(strFolder + L"\\*.*", &data);
+    HANDLE hFind = FindFirstFileInFolderW(hFolder, &data);
     if (hFind == INVALID_HANDLE_VALUE)
         return false;
     do {
         const CString strName = data.cFileName;
         if (strName == L"." || strName == L".." || strName.CompareNoCase(L"desktop.ini") == 0)
             continue;
-        const CString strPath = strFolder + L"\\" + strName;
 
-        const DWORD dwAttributes = GetFileAttributesW(strPath);
+        const DWORD dwAttributes = GetFileAttributesInFolderW(hFolder, strName);
         if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY))
-            SetFileAttributesW(strPath, dwAttributes & ~FILE_ATTRIBUTE_READONLY);
+            SetFileAttributesInFolderW(hFolder, strName, dwAttributes & ~FILE_ATTRIBUTE_READONLY);
 
         // A link is a leaf, whatever it points to: it is deleted, never entered.
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-            CleanFolder(strPath);
-            RemoveDirectoryW(strPath); // a folder that keeps a file stays
-        } else if (!DeleteFileW(strPath)) {
+            CleanSubfolder(hFolder, strName, strFolder + L"\\" + strName);
+            RemoveDirectoryInFolderW(hFolder, strName); // a folder that keeps a file stays
+        } else if (!DeleteFileInFolderW(hFolder, strName)) {
+            CString strLine;
             strLine.Format(L"***********删除文件:%s失败，错误代码:%d******************\r\n",
                            static_cast<LPCWSTR>(strName), GetLastError());
             OutputDebugStringW(strLine);
@@ -99,4 +117,21 @@ bool CleanFolder(const CString& strFolder)
     } while (FindNextFileW(hFind, &data));
     FindClose(hFind);
     return true;
+}
+
+} // namespace
+
+bool CleanFolder(const CString& strFolder)
+{
+    CString strLine;
+    strLine.Format(L"开始清理%s文件夹\r\n", static_cast<LPCWSTR>(strFolder));
+    OutputDebugStringW(strLine);
+
+    // The folder itself is not followed either when it is a link: its target is not ours to empty.
+    HANDLE hFolder = OpenFolderW(nullptr, strFolder);
+    if (hFolder == INVALID_HANDLE_VALUE)
+        return false;
+    const bool listed = CleanOpenFolder(hFolder, strFolder);
+    CloseHandle(hFolder);
+    return listed;
 }

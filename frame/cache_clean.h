@@ -18,6 +18,8 @@ UINT CacheCleanThread(LPVOID pParam);
 bool ClearUrlCache();
 
 // Deletes the folder's contents recursively, except files named "desktop.ini" (any case) and
-// the folders that keep one. Symbolic links are removed as links, never followed. False when
-// the folder cannot be listed.
+// the folders that keep one. Links are removed as links and never followed, at any depth: the
+// walk goes from folder handle to folder handle, so a folder swapped for a link while it runs is
+// not entered, and a folder that is itself a link is not emptied. False when the folder cannot be
+// listed (a link in its place included).
 bool CleanFolder(const CString& strFolder);

@@ -1,6 +1,7 @@
 #include "frame/menban_dlg.h"
 
 #include "platform/afx/cpaintdc.h"
+#include "ui/app_icon.h"
 #include "ui/arial_font.h"
 #include "ui/load_png_image.h"
 
@@ -39,6 +40,7 @@ CMenbanDlg::~CMenbanDlg()
 BOOL CMenbanDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SetAppIcon(this);
 
     m_pBackground = LoadPngImage(kBackgroundPng);
     for (int i = 0; i < 4; ++i)

@@ -10,6 +10,7 @@
 #include "login/login_popup_dlg.h"
 #include "platform/com/ole.h"
 #include "platform/core/resource.h"
+#include "ui/app_icon.h"
 #include "ui/load_png_image.h"
 
 namespace {
@@ -97,7 +98,11 @@ void CRoviza_MxDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CRoviza_MxDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SetAppIcon(this);
     m_bMinimized = 0;
+    // A game window of another process announces itself here; no other message of another
+    // process may reach the frame.
+    ::ChangeWindowMessageFilterEx(m_hWnd, WM_GAMEWND_ATTACH, MSGFLT_ALLOW, nullptr);
 
     CString title;
     title.LoadString(kClientTitle);
@@ -163,11 +168,11 @@ void CRoviza_MxDlg::OnLButtonDown(UINT nFlags, CPoint point)
 
 void CRoviza_MxDlg::OnSysCommand(UINT nID, LPARAM lParam)
 {
-    // A restore from outside (the taskbar after a minimise) while maximised above the taskbar:
-    // once the system has restored the window, fit it above the taskbar again.
+    // A restore from outside (the taskbar after a minimise) while maximised above the taskbar
+    // or full screen: once the system has restored the window, give it that place again.
     if (nID == SC_CLOSE)
         ConfirmExit(); // declined, the close still goes on and comes back as the cancel command
-    else if (nID == SC_RESTORE && m_bMaximized)
+    else if (nID == SC_RESTORE && (m_bMaximized || m_bFullScreen))
         SetTimer(TIMER_REFIT, kRefitDelayMs);
     CDialog::OnSysCommand(nID, lParam);
 }
@@ -175,7 +180,10 @@ void CRoviza_MxDlg::OnSysCommand(UINT nID, LPARAM lParam)
 void CRoviza_MxDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == TIMER_REFIT) {
-        FitAboveTaskbar();
+        if (m_bFullScreen)
+            EnterFullScreen();
+        else
+            FitAboveTaskbar();
         KillTimer(TIMER_REFIT);
     }
     CDialog::OnTimer(nIDEvent);

@@ -86,6 +86,10 @@ protected:
     void ConfirmExit();
 
 private:
+    // The boss key's hiding and the way back: into the tray, or onto the taskbar where no tray
+    // shows the icon (roviza_mxdlg_services.cpp).
+    void HideFromView();
+    void ShowFromHiding();
     // Sends an attached game window WM_CLOSE and gives it 50 ms.
     void CloseGameWindow();
     // The title strip: the client area's top 30 pixels.

@@ -22,7 +22,7 @@ LRESULT CRoviza_MxDlg::OnTrayIconNotify(WPARAM, LPARAM lParam)
 {
     switch (LOWORD(lParam)) {
     case WM_LBUTTONDOWN:
-        ShowWindow(SW_SHOW);
+        ShowFromHiding();
         SetForegroundWindow();
         break;
     case WM_RBUTTONUP: {
@@ -134,12 +134,41 @@ void CRoviza_MxDlg::OnTrayExit()
 
 void CRoviza_MxDlg::OnBnClickedBossKey()
 {
-    ShowWindow(SW_HIDE);
+    HideFromView();
 }
 
 void CRoviza_MxDlg::OnTrayShowHide()
 {
-    ShowWindow(IsWindowVisible() ? SW_HIDE : SW_SHOW);
+    if (IsWindowVisible() && !IsIconic())
+        HideFromView();
+    else
+        ShowFromHiding();
+}
+
+void CRoviza_MxDlg::HideFromView()
+{
+    // Hidden, the frame is reachable only through the tray icon. Where no tray shows it (a
+    // panel without a tray, or none at all), it is minimised instead, so that the taskbar and
+    // the window list keep it.
+    if (m_tray.IsShown())
+        ShowWindow(SW_HIDE);
+    else
+        SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+}
+
+void CRoviza_MxDlg::ShowFromHiding()
+{
+    if (!IsIconic()) {
+        ShowWindow(SW_SHOW);
+        return;
+    }
+    // Minimised in its place: back in the mode it had.
+    if (m_bFullScreen)
+        EnterFullScreen();
+    else if (m_bMaximized)
+        OnBnClickedMaximize();
+    else
+        OnBnClickedRestore();
 }
 
 void CRoviza_MxDlg::OnAccelF5()

@@ -31,3 +31,12 @@ void TrayIcon::Remove()
     Shell_NotifyIconW(NIM_DELETE, &m_nid);
     m_bAdded = false;
 }
+
+bool TrayIcon::IsShown() const
+{
+    if (!m_bAdded)
+        return false;
+    NOTIFYICONDATAW query = m_nid;
+    query.uFlags = 0; // changes nothing, asks only
+    return Shell_NotifyIconW(NIM_MODIFY, &query) != FALSE;
+}

@@ -17,6 +17,9 @@ public:
     void Add(CWnd* pOwner, LPCWSTR pszTip, HICON hIcon);
     // Deletes the icon if it was added.
     void Remove();
+    // Whether a tray of the desktop shows the icon now (the shell answers NIM_MODIFY with it).
+    // Desktops without a tray, or whose tray has gone, show none.
+    bool IsShown() const;
 
     NOTIFYICONDATAW m_nid;
     bool m_bAdded;

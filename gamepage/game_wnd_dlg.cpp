@@ -56,6 +56,11 @@ void CGameWndDlg::DestroyGameView()
 BOOL CGameWndDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The frame of the other process reloads, re-places and closes this window; nothing else of
+    // another process may reach it.
+    for (UINT message : {static_cast<UINT>(WM_GAMEWND_REFRESH), static_cast<UINT>(WM_GAMEWND_LAYOUT),
+                         static_cast<UINT>(WM_CLOSE)})
+        ::ChangeWindowMessageFilterEx(m_hWnd, message, MSGFLT_ALLOW, nullptr);
     if (m_hFrameWnd != nullptr) {
         // The WebBrowser control needs OLE on this thread; nothing else in this process set it up.
         OleInitialize(nullptr);

@@ -5,6 +5,7 @@
 #include "platform/afx/cpaintdc.h"
 #include "platform/afx/cwindowdc.h"
 #include "platform/core/process.h"
+#include "ui/app_icon.h"
 #include "ui/arial_font.h"
 #include "ui/close_question.h"
 #include "ui/load_png_image.h"
@@ -68,6 +69,7 @@ BOOL CRovizaLogin::PreTranslateMessage(MSG* pMsg)
 BOOL CRovizaLogin::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SetAppIcon(this);
 
     CString title;
     title.LoadString(kClientTitle);

@@ -4,8 +4,11 @@
 #include "install/update_log.h"
 #include "platform/afx/exceptions.h"
 #include "platform/afx/internet_session.h"
+#include "platform/core/errors.h"
 #include "platform/core/files.h"
+#include "platform/core/handles.h"
 #include "platform/core/process.h"
+#include "platform/core/threads.h"
 #include "shared/cache_file.h"
 #include "shared/string_text.h"
 
@@ -16,6 +19,56 @@ namespace {
 
 // The update log is deleted once it has grown beyond this size; the next line starts it anew.
 constexpr ULONGLONG kUpdateLogLimit = 0xA00000;
+
+// The fetched answers are a few bytes of text; more than this is no such answer.
+constexpr size_t kFetchBodyLimit = 64 * 1024;
+// The UI thread waits for the whole fetch; past this it gives up, however the server dawdles.
+constexpr DWORD kFetchDeadlineMs = 10000;
+
+// The watchdog of a fetch: closing the session from here stops the call the UI thread is
+// blocked in (it then fails as cancelled), as WinInet callers put a deadline on a request.
+struct FetchWatch {
+    HANDLE hDone;
+    HINTERNET hSession;
+};
+
+DWORD WINAPI WatchFetch(LPVOID pParam)
+{
+    auto* watch = static_cast<FetchWatch*>(pParam);
+    if (WaitForSingleObject(watch->hDone, kFetchDeadlineMs) == WAIT_TIMEOUT)
+        InternetCloseHandle(watch->hSession);
+    return 0;
+}
+
+// Runs the deadline's watchdog for as long as it lives.
+class FetchDeadline {
+public:
+    explicit FetchDeadline(HINTERNET hSession)
+    {
+        m_watch.hDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_watch.hSession = hSession;
+        if (m_watch.hDone != nullptr)
+            m_hThread = CreateThread(nullptr, 0, WatchFetch, &m_watch, 0, nullptr);
+    }
+    ~FetchDeadline()
+    {
+        if (m_hThread != nullptr) {
+            SetEvent(m_watch.hDone);
+            WaitForSingleObject(m_hThread, INFINITE);
+            CloseHandle(m_hThread);
+        }
+        if (m_watch.hDone != nullptr)
+            CloseHandle(m_watch.hDone);
+    }
+    FetchDeadline(const FetchDeadline&) = delete;
+    FetchDeadline& operator=(const FetchDeadline&) = delete;
+    // Without its watchdog a fetch could wait for ever: it is not made then.
+    bool Armed() const { return m_hThread != nullptr; }
+
+private:
+    FetchWatch m_watch{};
+    HANDLE m_hThread = nullptr;
+};
 
 void TrimUpdateLog()
 {
@@ -52,6 +105,9 @@ CString FetchUrlText(LPCWSTR url)
 {
     try {
         CInternetSession session(nullptr, 1, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+        FetchDeadline deadline(session);
+        if (!deadline.Armed())
+            return CString();
         std::unique_ptr<CHttpFile> file(
             static_cast<CHttpFile*>(session.OpenURL(url, 1, INTERNET_FLAG_TRANSFER_ASCII, nullptr, 0)));
         if (!file)
@@ -62,14 +118,18 @@ CString FetchUrlText(LPCWSTR url)
             file->Close();
             return CString();
         }
-        // Read into one fixed piece at a time and collect the pieces, so a long body is kept whole
-        // and nothing is ever written past the piece.
+        // Read into one fixed piece at a time and collect the pieces, so nothing is ever written
+        // past the piece; stop as soon as the body is longer than any answer can be.
         std::string body;
         char piece[1024];
         UINT read = 0;
         do {
             read = file->Read(piece, sizeof piece);
             body.append(piece, read);
+            if (body.size() > kFetchBodyLimit) {
+                file->Close();
+                return CString();
+            }
         } while (read == sizeof piece);
         file->Close();
         session.Close();

@@ -5,6 +5,7 @@
 #include "platform/afx/cbitmap.h"
 #include "platform/core/process.h"
 #include "shared/game_url.h"
+#include "ui/app_icon.h"
 #include "ui/close_question.h"
 
 namespace {
@@ -101,6 +102,7 @@ BOOL CLoginPopupDlg::ForwardKeyToPage(MSG* pMsg)
 BOOL CLoginPopupDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SetAppIcon(this);
 
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER); // the launcher moves it right after
 
@@ -158,7 +160,7 @@ void CLoginPopupDlg::OnBnClickedClose()
 
 void CLoginPopupDlg::OnLoginNavigated()
 {
-    if (g_strGameUrl.Find(L"play_gamecode") == -1 || m_pLauncher == nullptr)
+    if (!IsGameAddress(g_strGameUrl) || m_pLauncher == nullptr)
         return;
     m_pLauncher->m_strGameUrl = g_strGameUrl;
     m_pLauncher->EndDialog(0);

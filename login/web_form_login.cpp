@@ -23,7 +23,7 @@ void WebFormLogin::OnDocumentComplete(CString)
 
 void WebFormLogin::OnBeforeNavigate2(CString strURL, VARIANT_BOOL* pbCancel)
 {
-    if (strURL.Find(L"play_gamecode") != -1 && pbCancel != nullptr)
+    if (IsGameAddress(strURL) && pbCancel != nullptr)
         *pbCancel = 1; // the login is done: the game opens in the client's own frame
     if (m_hHostWnd != nullptr) {
         g_strGameUrl = strURL;

@@ -5,3 +5,8 @@
 #include "platform/core/cstring.h"
 
 extern CString g_strGameUrl;
+
+// Whether an address the login form navigates to is the game's entry address: an http or https
+// address that contains "play_gamecode". Anything else (a data: or about: address a page made up,
+// a file address) is never taken for the game, whatever it contains.
+bool IsGameAddress(const CString& strURL);

@@ -1,6 +1,7 @@
 #include "ui/custom_message_box.h"
 
 #include "platform/afx/cpaintdc.h"
+#include "ui/app_icon.h"
 #include "ui/arial_font.h"
 #include "ui/load_png_image.h"
 
@@ -50,6 +51,7 @@ void CCustomMessageBox::DoDataExchange(CDataExchange* pDX)
 BOOL CCustomMessageBox::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SetAppIcon(this);
 
     SetWindowPos(nullptr, 0, 0, kBoxWidth, kBoxHeight, SWP_NOMOVE | SWP_NOZORDER);
     ModifyStyle(WS_CAPTION, WS_SYSMENU | WS_MINIMIZEBOX);

@@ -10,11 +10,11 @@ HRESULT AfxAutomationPart::QueryInterface(REFIID riid, void** object)
         return E_POINTER;
     *object = nullptr;
     bool known = riid == IID_IUnknown || riid == IID_IDispatch;
-    if (!known && interfaceMap_ != nullptr) {
-        for (const AFX_INTERFACEMAP_ENTRY* entry = interfaceMap_()->lpEntries; entry->piid != nullptr; ++entry)
+    if (!known && m_interfaceMap != nullptr) {
+        for (const AFX_INTERFACEMAP_ENTRY* entry = m_interfaceMap()->lpEntries; entry->piid != nullptr; ++entry)
             known = known || *entry->piid == riid;
     }
-    if (!known || !enabled_)
+    if (!known || !m_enabled)
         return E_NOINTERFACE;
     *object = static_cast<IDispatch*>(this);
     AddRef();
@@ -23,9 +23,9 @@ HRESULT AfxAutomationPart::QueryInterface(REFIID riid, void** object)
 
 ULONG AfxAutomationPart::Release()
 {
-    ULONG left = --refs_;
+    ULONG left = --m_refs;
     if (left == 0)
-        delete owner_; // the last reference went: the target goes with it
+        delete m_owner; // the last reference went: the target goes with it
     return left;
 }
 
@@ -57,7 +57,7 @@ HRESULT AfxAutomationPart::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LC
         }
         std::string name = names[0] ? WideToUtf8(names[0]) : std::string();
         bool found = false;
-        for (const AFX_DISPMAP* map = dispatchMap_(); map != nullptr && !found;
+        for (const AFX_DISPMAP* map = m_dispatchMap(); map != nullptr && !found;
              map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
             for (const AFX_DISPMAP_ENTRY* entry = map->lpEntries; entry->pfnInvoke != nullptr; ++entry) {
                 if (strcasecmp(entry->lpszName, name.c_str()) == 0) {
@@ -75,7 +75,7 @@ HRESULT AfxAutomationPart::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LC
 
 const AFX_DISPMAP_ENTRY* AfxAutomationPart::Find(DISPID id) const
 {
-    for (const AFX_DISPMAP* map = dispatchMap_(); map != nullptr;
+    for (const AFX_DISPMAP* map = m_dispatchMap(); map != nullptr;
          map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_DISPMAP_ENTRY* entry = map->lpEntries; entry->pfnInvoke != nullptr; ++entry)
             if (entry->lDispID == id)
@@ -94,7 +94,7 @@ HRESULT AfxAutomationPart::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAM
         return DISP_E_MEMBERNOTFOUND;
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     AddRef(); // the handler may drop the last other reference
-    BOOL called = entry->pfnInvoke(owner_, params ? params : &none);
+    BOOL called = entry->pfnInvoke(m_owner, params ? params : &none);
     Release();
     if (!called)
         return DISP_E_TYPEMISMATCH;

@@ -178,15 +178,15 @@ struct AFX_INTERFACEMAP {
 class AfxAutomationPart final : public IDispatch {
 public:
     AfxAutomationPart(CCmdTarget* owner, const AFX_DISPMAP* (*dispatchMap)())
-        : owner_(owner), dispatchMap_(dispatchMap)
+        : m_owner(owner), m_dispatchMap(dispatchMap)
     {
     }
-    void SetInterfaceMap(const AFX_INTERFACEMAP* (*interfaceMap)()) { interfaceMap_ = interfaceMap; }
-    void Enable() { enabled_ = true; }
-    bool Enabled() const { return enabled_; }
+    void SetInterfaceMap(const AFX_INTERFACEMAP* (*interfaceMap)()) { m_interfaceMap = interfaceMap; }
+    void Enable() { m_enabled = true; }
+    bool Enabled() const { return m_enabled; }
 
     HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override { return ++refs_; }
+    ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override;
     HRESULT GetTypeInfoCount(UINT* count) override;
     HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) override;
@@ -197,11 +197,11 @@ public:
 private:
     const AFX_DISPMAP_ENTRY* Find(DISPID id) const;
 
-    CCmdTarget* owner_;
-    const AFX_DISPMAP* (*dispatchMap_)();
-    const AFX_INTERFACEMAP* (*interfaceMap_)() = nullptr;
-    std::atomic<ULONG> refs_{1};
-    bool enabled_ = false;
+    CCmdTarget* m_owner;
+    const AFX_DISPMAP* (*m_dispatchMap)();
+    const AFX_INTERFACEMAP* (*m_interfaceMap)() = nullptr;
+    std::atomic<ULONG> m_refs{1};
+    bool m_enabled = false;
 };
 
 // Interface map hook: registers the class's interface map with its automation part.

@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <string>
 
+// The application takes its command line from GetCommandLineW (role dispatch reads nothing
+// else), so it needs no argument in argv, where other users could read it.
+MORVANE_TAKES_RAW_COMMAND_LINE();
+
 namespace {
 AfxBackendFactory& BackendFactory()
 {

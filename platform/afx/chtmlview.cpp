@@ -35,7 +35,7 @@ DWORD NumberOf(const VARIANT* value)
 // The view owns it; its reference count only answers COM.
 class CHtmlView::Site final : public IOleClientSite, public IOleInPlaceSite, public IDispatch {
 public:
-    explicit Site(CHtmlView& view) : view_(view) {}
+    explicit Site(CHtmlView& view) : m_view(view) {}
 
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
@@ -54,8 +54,8 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override { return --refs_; }
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override { return --m_refs; }
 
     // IOleClientSite
     HRESULT SaveObject() override { return S_OK; }
@@ -80,8 +80,8 @@ public:
     {
         if (window == nullptr)
             return E_POINTER;
-        *window = view_.m_hWnd;
-        return view_.m_hWnd ? S_OK : E_FAIL;
+        *window = m_view.m_hWnd;
+        return m_view.m_hWnd ? S_OK : E_FAIL;
     }
     HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
     HRESULT CanInPlaceActivate() override { return S_OK; }
@@ -95,14 +95,14 @@ public:
         if (document != nullptr)
             *document = nullptr;
         RECT client{0, 0, 0, 0};
-        ::GetClientRect(view_.m_hWnd, &client);
+        ::GetClientRect(m_view.m_hWnd, &client);
         if (position != nullptr)
             *position = client;
         if (clip != nullptr)
             *clip = client;
         if (frameInfo != nullptr) {
             frameInfo->fMDIApp = FALSE;
-            frameInfo->hwndFrame = ::GetParent(view_.m_hWnd);
+            frameInfo->hwndFrame = ::GetParent(m_view.m_hWnd);
             frameInfo->haccel = nullptr;
             frameInfo->cAccelEntries = 0;
         }
@@ -117,7 +117,7 @@ public:
     {
         if (position == nullptr)
             return E_POINTER;
-        return view_.m_pInPlaceObject ? view_.m_pInPlaceObject->SetObjectRects(position, position) : E_FAIL;
+        return m_view.m_pInPlaceObject ? m_view.m_pInPlaceObject->SetObjectRects(position, position) : E_FAIL;
     }
 
     // IDispatch: ambient properties (property reads) and the control's events (method calls).
@@ -136,7 +136,7 @@ public:
         if (flags & DISPATCH_PROPERTYGET) {
             VARIANT answer;
             VariantInit(&answer);
-            if (!view_.OnAmbientProperty(nullptr, id, &answer)) {
+            if (!m_view.OnAmbientProperty(nullptr, id, &answer)) {
                 VariantClear(&answer);
                 return DISP_E_MEMBERNOTFOUND;
             }
@@ -146,12 +146,12 @@ public:
                 VariantClear(&answer);
             return S_OK;
         }
-        return view_.FireControlEvent(id, params);
+        return m_view.FireControlEvent(id, params);
     }
 
 private:
-    CHtmlView& view_;
-    std::atomic<ULONG> refs_{0};
+    CHtmlView& m_view;
+    std::atomic<ULONG> m_refs{0};
 };
 
 IMPLEMENT_DYNCREATE(CHtmlView, CWnd)

@@ -146,11 +146,11 @@ bool ValidStreamName(LPCOLESTR name)
 class FolderStorage final : public IStorage, private RefCounted {
 public:
     FolderStorage(std::string folder, bool deleteOnRelease, int lockedMarker)
-        : folder_(std::move(folder)), deleteOnRelease_(deleteOnRelease), lockedMarker_(lockedMarker)
+        : m_folder(std::move(folder)), m_deleteOnRelease(deleteOnRelease), m_lockedMarker(lockedMarker)
     {
-        if (lockedMarker_ >= 0) {
+        if (m_lockedMarker >= 0) {
             std::lock_guard lock(Live().mutex);
-            Live().folders[folder_] = getpid();
+            Live().folders[m_folder] = getpid();
         }
     }
 
@@ -236,15 +236,15 @@ public:
 
     HRESULT Commit(DWORD) override
     {
-        int fd = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int fd = open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return FromErrno(errno);
         bool ok = true;
-        if (DIR* dir = opendir(folder_.c_str())) {
+        if (DIR* dir = opendir(m_folder.c_str())) {
             while (dirent* entry = readdir(dir)) {
                 if (entry->d_name[0] == '.')
                     continue;
-                int file = open((folder_ + "/" + entry->d_name).c_str(), O_RDONLY | O_CLOEXEC);
+                int file = open((m_folder + "/" + entry->d_name).c_str(), O_RDONLY | O_CLOEXEC);
                 ok = file >= 0 && fsync(file) == 0 && ok;
                 if (file >= 0)
                     close(file);
@@ -260,7 +260,7 @@ public:
     {
         if (name == nullptr)
             return E_POINTER;
-        std::wstring wide = Utf8ToWide(folder_);
+        std::wstring wide = Utf8ToWide(m_folder);
         auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc((wide.size() + 1) * sizeof(OLECHAR)));
         if (copy == nullptr)
             return E_OUTOFMEMORY;
@@ -272,21 +272,21 @@ public:
 private:
     ~FolderStorage() override
     {
-        if (lockedMarker_ >= 0) {
+        if (m_lockedMarker >= 0) {
             std::lock_guard lock(Live().mutex);
-            Live().folders.erase(folder_);
+            Live().folders.erase(m_folder);
         }
-        if (deleteOnRelease_)
-            RemoveFolder(folder_);
-        if (lockedMarker_ >= 0)
-            close(lockedMarker_);
+        if (m_deleteOnRelease)
+            RemoveFolder(m_folder);
+        if (m_lockedMarker >= 0)
+            close(m_lockedMarker);
     }
 
-    std::string PathOf(LPCOLESTR name) const { return folder_ + "/" + WideToUtf8(name); }
+    std::string PathOf(LPCOLESTR name) const { return m_folder + "/" + WideToUtf8(name); }
 
-    std::string folder_;
-    bool deleteOnRelease_;
-    int lockedMarker_;  // temporary storages: the marker, locked while this process runs
+    std::string m_folder;
+    bool m_deleteOnRelease;
+    int m_lockedMarker;  // temporary storages: the marker, locked while this process runs
 };
 
 } // namespace

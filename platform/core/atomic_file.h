@@ -1,6 +1,7 @@
 // Whole-file replacement that never leaves a half-written file behind: the bytes go to a
 // temporary file in the same folder, are flushed to disk, and the temporary file is renamed over
-// the target. A kill in the middle leaves either the old or the new contents.
+// the target. A kill in the middle leaves either the old or the new contents, and perhaps the
+// temporary file: the next write of the same file removes those no live writer holds.
 #pragma once
 
 #include "platform/core/wintypes.h"

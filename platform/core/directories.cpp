@@ -153,16 +153,3 @@ DWORD GetCurrentDirectoryW(DWORD bufferLength, LPWSTR buffer)
     std::wmemcpy(buffer, wide.c_str(), wide.size() + 1);
     return static_cast<DWORD>(wide.size());
 }
-
-DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer)
-{
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = (tmp && *tmp) ? tmp : "/tmp";
-    if (dir.back() != '/')
-        dir += '/';
-    const std::wstring wide = FromPosixPath(dir);
-    if (!buffer || bufferLength <= wide.size())
-        return static_cast<DWORD>(wide.size() + 1);
-    std::wmemcpy(buffer, wide.c_str(), wide.size() + 1);
-    return static_cast<DWORD>(wide.size());
-}

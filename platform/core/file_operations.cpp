@@ -167,8 +167,3 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
     SetLastErrorFromErrno(target.c_str());
     return FALSE;
 }
-
-BOOL MoveFileW(LPCWSTR existingFileName, LPCWSTR newFileName)
-{
-    return MoveFileExW(existingFileName, newFileName, MOVEFILE_COPY_ALLOWED);
-}

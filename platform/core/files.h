@@ -72,7 +72,6 @@ BOOL SetFileTime(HANDLE file, const FILETIME* creationTime, const FILETIME* last
 BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists);
 BOOL DeleteFileW(LPCWSTR fileName);
 BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags);
-BOOL MoveFileW(LPCWSTR existingFileName, LPCWSTR newFileName);
 BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES security);
 BOOL RemoveDirectoryW(LPCWSTR pathName);
 DWORD GetFileAttributesW(LPCWSTR fileName);
@@ -80,8 +79,6 @@ DWORD GetFileAttributesW(LPCWSTR fileName);
 // counterpart and are accepted without effect, as Windows accepts them on any file.
 BOOL SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes);
 BOOL PathFileExistsW(LPCWSTR path);
-// The temporary folder ($TMPDIR or /tmp) with a trailing separator.
-DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer);
 // Creates an empty file "<pathName>\\<first 3 characters of prefix><hex number>.TMP" under a number
 // that names no file yet and returns that number (0 on failure). With a non-zero `unique` only
 // the name is made: nothing is created or checked. `tempFileName` holds MAX_PATH characters.

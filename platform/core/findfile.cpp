@@ -2,6 +2,8 @@
 #include "platform/core/cstring.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
+#include "platform/core/folder_files.h"
+#include "platform/core/folder_object.h"
 #include "platform/core/paths.h"
 #include "platform/core/systime.h"
 
@@ -10,6 +12,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -69,6 +72,29 @@ bool fillEntry(const std::string& dir, const std::string& name, WIN32_FIND_DATAW
         data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
         data.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
     }
+    std::wmemcpy(data.cFileName, wideName.c_str(), wideName.size() + 1);
+    return true;
+}
+
+// A listing's order: ".", "..", then the names in byte order.
+bool ListedBefore(const std::string& a, const std::string& b)
+{
+    const int ra = a == "." ? 0 : a == ".." ? 1 : 2;
+    const int rb = b == "." ? 0 : b == ".." ? 1 : 2;
+    return ra != rb ? ra < rb : a < b;
+}
+
+// An entry of a folder listing from its kind alone, without reading the entry itself.
+bool fillKindEntry(const std::string& name, unsigned char type, WIN32_FIND_DATAW& data)
+{
+    const std::wstring wideName = FromPosixPath(name);
+    if (wideName.size() >= MAX_PATH)
+        return false;
+    data = WIN32_FIND_DATAW{};
+    data.dwFileAttributes =
+        type == DT_LNK ? FILE_ATTRIBUTE_REPARSE_POINT : type == DT_DIR ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    if (name.size() > 1 && name[0] == '.' && name != "..")
+        data.dwFileAttributes |= FILE_ATTRIBUTE_HIDDEN;
     std::wmemcpy(data.cFileName, wideName.c_str(), wideName.size() + 1);
     return true;
 }
@@ -135,16 +161,57 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
                 names.push_back(name);
         }
         ::closedir(d);
-        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            const int ra = a == "." ? 0 : a == ".." ? 1 : 2;
-            const int rb = b == "." ? 0 : b == ".." ? 1 : 2;
-            return ra != rb ? ra < rb : a < b;
-        });
+        std::sort(names.begin(), names.end(), ListedBefore);
         for (const auto& name : names) {
             WIN32_FIND_DATAW data;
             if (fillEntry(dir, name, data))
                 search->entries.push_back(data);
         }
+    }
+    if (search->entries.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    *findData = search->entries[0];
+    search->next = 1;
+    SetLastError(ERROR_SUCCESS);
+    return RegisterHandle(search);
+}
+
+HANDLE FindFirstFileInFolderW(HANDLE hFolder, LPWIN32_FIND_DATAW findData)
+{
+    const auto folder = LookupHandleAs<FolderObject>(hFolder);
+    if (!folder || !findData) {
+        SetLastError(folder ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return INVALID_HANDLE_VALUE;
+    }
+    // A descriptor of its own, so that listing twice starts at the beginning each time.
+    const int fd = ::openat(folder->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!d) {
+        SetLastError(ErrorFromErrno(errno));
+        if (fd >= 0)
+            ::close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::vector<std::pair<std::string, unsigned char>> found;
+    while (const dirent* e = ::readdir(d)) {
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN) { // file systems that do not tell the kind in the listing
+            struct stat st {};
+            if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+        }
+        found.emplace_back(e->d_name, type);
+    }
+    ::closedir(d);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return ListedBefore(a.first, b.first); });
+    auto search = std::make_shared<FindObject>();
+    search->entries.reserve(found.size());
+    for (const auto& [name, type] : found) {
+        WIN32_FIND_DATAW data;
+        if (fillKindEntry(name, type, data))
+            search->entries.push_back(data);
     }
     if (search->entries.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);

@@ -1,6 +1,7 @@
 #include "platform/core/process.h"
 
 #include "platform/core/cstring.h"
+#include "platform/core/elf_section.h"
 #include "platform/core/errors.h"
 #include "platform/core/paths.h"
 
@@ -309,9 +310,11 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
         return FALSE;
 
     // argv for the child: the program, then the arguments the raw line holds after its first item
-    // (the first item names the program by convention, whatever it says).
+    // (the first item names the program by convention, whatever it says); for a program that
+    // reads the raw line from its environment, the program alone.
     std::vector<std::string> args{programPath};
-    if (commandLine)
+    const bool takesRawLine = ElfSection(programPath, MORVANE_RAW_COMMAND_LINE_SECTION).Found();
+    if (commandLine && !takesRawLine)
         for (size_t i = 1; i < wideArgs.size(); ++i)
             args.push_back(WideToUtf8(wideArgs[i]));
     std::vector<std::string> env = environmentFor(environment, creationFlags & CREATE_UNICODE_ENVIRONMENT, rawLine);

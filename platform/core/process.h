@@ -51,6 +51,15 @@ struct PROCESS_INFORMATION {
 };
 using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 
+// A program whose code takes its command line from GetCommandLineW alone carries this mark (the
+// class library's entry does, in the one file that holds it). CreateProcessW hands such a
+// program its raw line in its environment only, which no other user may read, and puts nothing
+// after the program's path in its argv, which every local user can read (a game address with
+// its token, say). Other programs get the arguments in argv as well.
+#define MORVANE_RAW_COMMAND_LINE_SECTION ".morvane_raw_line"
+#define MORVANE_TAKES_RAW_COMMAND_LINE() \
+    __asm__(".pushsection " MORVANE_RAW_COMMAND_LINE_SECTION ",\"a\",@progbits\n.byte 1\n.popsection\n")
+
 // The startup code hands argv over before anything asks for the command line; without it the
 // layer reads /proc/self/cmdline.
 void SetProcessArguments(int argc, char** argv);

@@ -107,11 +107,6 @@ LPVOID LockResource(HGLOBAL resource)
     return resource;
 }
 
-BOOL FreeResource(HGLOBAL)
-{
-    return FALSE;
-}
-
 int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int bufferMax)
 {
     if (!buffer) {

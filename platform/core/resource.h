@@ -38,8 +38,6 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL resource);
-// Resources are part of the mapped executable: nothing to free (always FALSE, as on Windows).
-BOOL FreeResource(HGLOBAL resource);
 
 // Copies string `id` into buffer (at most bufferMax - 1 characters plus terminator) and returns
 // its length; a missing id gives 0 and an empty buffer. With bufferMax 0 the buffer receives a

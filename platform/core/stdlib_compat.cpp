@@ -60,8 +60,6 @@ int compareNoCase(const wchar_t* a, const wchar_t* b, size_t count)
 } // namespace
 
 int _wtoi(const wchar_t* text) { return clampTo<int>(parseInteger(text)); }
-LONG _wtol(const wchar_t* text) { return clampTo<LONG>(parseInteger(text)); }
-long long _wtoi64(const wchar_t* text) { return parseInteger(text); }
 
 errno_t wcscpy_s(wchar_t* dest, size_t size, const wchar_t* src)
 {
@@ -95,31 +93,6 @@ errno_t wcscat_s(wchar_t* dest, size_t size, const wchar_t* src)
         return ERANGE;
     }
     std::wmemmove(dest + have, src, n + 1);
-    return 0;
-}
-
-errno_t wcsncpy_s(wchar_t* dest, size_t size, const wchar_t* src, size_t count)
-{
-    if (!dest || size == 0)
-        return EINVAL;
-    if (!src) {
-        dest[0] = L'\0';
-        return EINVAL;
-    }
-    size_t n = 0;
-    while (n < count && src[n])
-        ++n;
-    if (n >= size) {
-        if (count == _TRUNCATE) {
-            std::wmemmove(dest, src, size - 1);
-            dest[size - 1] = L'\0';
-            return STRUNCATE;
-        }
-        dest[0] = L'\0';
-        return ERANGE;
-    }
-    std::wmemmove(dest, src, n);
-    dest[n] = L'\0';
     return 0;
 }
 
@@ -169,8 +142,6 @@ int _snwprintf_s(wchar_t* buffer, size_t size, size_t count, const wchar_t* form
 
 int _wcsicmp(const wchar_t* a, const wchar_t* b) { return compareNoCase(a, b, static_cast<size_t>(-1)); }
 
-int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t count) { return compareNoCase(a, b, count); }
-
 int lstrlenW(LPCWSTR text) { return text ? static_cast<int>(std::wcslen(text)) : 0; }
 
 LPWSTR lstrcpynW(LPWSTR dest, LPCWSTR src, int maxLength)
@@ -183,15 +154,3 @@ LPWSTR lstrcpynW(LPWSTR dest, LPCWSTR src, int maxLength)
     dest[i] = L'\0';
     return dest;
 }
-
-LPWSTR lstrcpyW(LPWSTR dest, LPCWSTR src)
-{
-    return std::wcscpy(dest, src ? src : L"");
-}
-
-LPWSTR lstrcatW(LPWSTR dest, LPCWSTR src)
-{
-    return std::wcscat(dest, src ? src : L"");
-}
-
-int lstrcmpiW(LPCWSTR a, LPCWSTR b) { return _wcsicmp(a ? a : L"", b ? b : L""); }

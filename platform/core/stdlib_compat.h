@@ -21,14 +21,11 @@ constexpr size_t _countof(T (&)[N])
 // Leading blanks and a sign are accepted, digits are read up to the first other character,
 // nothing readable gives 0; values beyond the type's range are clamped.
 int _wtoi(const wchar_t* text);
-LONG _wtol(const wchar_t* text);
-long long _wtoi64(const wchar_t* text);
 
 // The secure copies: 0 on success; EINVAL for null arguments, ERANGE when the text does not fit
 // (the destination is then left empty).
 errno_t wcscpy_s(wchar_t* dest, size_t size, const wchar_t* src);
 errno_t wcscat_s(wchar_t* dest, size_t size, const wchar_t* src);
-errno_t wcsncpy_s(wchar_t* dest, size_t size, const wchar_t* src, size_t count);
 template <size_t N>
 errno_t wcscpy_s(wchar_t (&dest)[N], const wchar_t* src)
 {
@@ -54,11 +51,7 @@ int swprintf_s(wchar_t (&buffer)[N], const wchar_t* format, Args... args)
 }
 
 int _wcsicmp(const wchar_t* a, const wchar_t* b);
-int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t count);
 
 int lstrlenW(LPCWSTR text);
 // Copies at most maxLength-1 characters and always terminates.
 LPWSTR lstrcpynW(LPWSTR dest, LPCWSTR src, int maxLength);
-LPWSTR lstrcpyW(LPWSTR dest, LPCWSTR src);
-LPWSTR lstrcatW(LPWSTR dest, LPCWSTR src);
-int lstrcmpiW(LPCWSTR a, LPCWSTR b);

@@ -51,15 +51,6 @@ struct timespec UnixFromFileTime(const FILETIME& ft)
     return ts;
 }
 
-void GetSystemTime(LPSYSTEMTIME time)
-{
-    struct timespec ts {};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    struct tm tm {};
-    gmtime_r(&ts.tv_sec, &tm);
-    fillSystemTime(tm, ts.tv_nsec, time);
-}
-
 void GetLocalTime(LPSYSTEMTIME time)
 {
     struct timespec ts {};
@@ -67,13 +58,6 @@ void GetLocalTime(LPSYSTEMTIME time)
     struct tm tm {};
     localtime_r(&ts.tv_sec, &tm);
     fillSystemTime(tm, ts.tv_nsec, time);
-}
-
-void GetSystemTimeAsFileTime(LPFILETIME time)
-{
-    struct timespec ts {};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    *time = FileTimeFromUnix(ts);
 }
 
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME systemTime)
@@ -141,25 +125,6 @@ BOOL LocalFileTimeToFileTime(const FILETIME* localFileTime, LPFILETIME fileTime)
     utc.tv_sec = mktime(&tm);
     utc.tv_nsec = local.tv_nsec;
     *fileTime = FileTimeFromUnix(utc);
-    return TRUE;
-}
-
-BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, LPFILETIME localFileTime)
-{
-    if (!fileTime || !localFileTime || (fileTime->dwHighDateTime & 0x80000000u)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const struct timespec utc = UnixFromFileTime(*fileTime);
-    struct tm tm {};
-    if (!localtime_r(&utc.tv_sec, &tm)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    struct timespec local {};
-    local.tv_sec = timegm(&tm);
-    local.tv_nsec = utc.tv_nsec;
-    *localFileTime = FileTimeFromUnix(local);
     return TRUE;
 }
 

@@ -12,15 +12,12 @@ using errno_t = int;
 FILETIME FileTimeFromUnix(const struct timespec& ts);
 struct timespec UnixFromFileTime(const FILETIME& ft);
 
-void GetSystemTime(LPSYSTEMTIME time);
 void GetLocalTime(LPSYSTEMTIME time);
-void GetSystemTimeAsFileTime(LPFILETIME time);
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME systemTime);
 BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, LPFILETIME fileTime);
 // Local file time <-> UTC with the time zone's offset at that moment (daylight saving included),
 // so a stored local time such as a ZIP entry's DOS time lands on the instant the user saw.
 BOOL LocalFileTimeToFileTime(const FILETIME* localFileTime, LPFILETIME fileTime);
-BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, LPFILETIME localFileTime);
 
 // Milliseconds since the system started (wraps after 49.7 days like Windows).
 DWORD GetTickCount();

@@ -64,8 +64,6 @@ private:
     bool m_manualReset;
 };
 
-std::recursive_mutex* lockOf(LPCRITICAL_SECTION section) { return static_cast<std::recursive_mutex*>(section->lock); }
-
 } // namespace
 
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE routine, LPVOID parameter, DWORD creationFlags,
@@ -166,18 +164,4 @@ BOOL ResetEvent(HANDLE event)
     }
     object->signal.set(false);
     return TRUE;
-}
-
-void InitializeCriticalSection(LPCRITICAL_SECTION section) { section->lock = new std::recursive_mutex; }
-
-void EnterCriticalSection(LPCRITICAL_SECTION section) { lockOf(section)->lock(); }
-
-BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) { return lockOf(section)->try_lock() ? TRUE : FALSE; }
-
-void LeaveCriticalSection(LPCRITICAL_SECTION section) { lockOf(section)->unlock(); }
-
-void DeleteCriticalSection(LPCRITICAL_SECTION section)
-{
-    delete lockOf(section);
-    section->lock = nullptr;
 }

@@ -17,14 +17,3 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCWSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
-
-// A recursive lock. The structure only points at the lock, which Initialize creates and Delete frees.
-struct CRITICAL_SECTION {
-    void* lock;
-};
-using LPCRITICAL_SECTION = CRITICAL_SECTION*;
-void InitializeCriticalSection(LPCRITICAL_SECTION section);
-void EnterCriticalSection(LPCRITICAL_SECTION section);
-BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section);
-void LeaveCriticalSection(LPCRITICAL_SECTION section);
-void DeleteCriticalSection(LPCRITICAL_SECTION section);

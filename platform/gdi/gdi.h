@@ -194,9 +194,6 @@ BOOL WINAPI DPtoLP(HDC dc, LPPOINT points, int count);
 int WINAPI GetClipBox(HDC dc, LPRECT rect);
 int WINAPI IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 int WINAPI SelectClipRgn(HDC dc, HRGN region);
-HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
-HRGN WINAPI CreateRectRgnIndirect(const RECT* rect);
-int WINAPI GetRgnBox(HRGN region, LPRECT rect);
 
 // Colours and modes.
 int WINAPI SetBkMode(HDC dc, int mode);
@@ -218,7 +215,6 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixe
 HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 HBRUSH WINAPI CreatePatternBrush(HBITMAP bitmap);
-HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* brush);
 HPEN WINAPI CreatePen(int style, int width, COLORREF color);
 HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation, int weight,
                          DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,

@@ -270,22 +270,6 @@ HBRUSH WINAPI CreatePatternBrush(HBITMAP handle)
     return reinterpret_cast<HBRUSH>(static_cast<Object*>(brush));
 }
 
-HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* log)
-{
-    if (!log)
-        return nullptr;
-    switch (log->lbStyle) {
-    case BS_SOLID:
-        return CreateSolidBrush(log->lbColor);
-    case BS_NULL:
-        return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    case BS_PATTERN:
-        return CreatePatternBrush(reinterpret_cast<HBITMAP>(log->lbHatch));
-    default:
-        return nullptr;
-    }
-}
-
 HPEN WINAPI CreatePen(int style, int width, COLORREF color)
 {
     if (style != PS_SOLID && style != PS_NULL)
@@ -330,28 +314,6 @@ HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation,
     if (faceName)
         std::wcsncpy(log.lfFaceName, faceName, LF_FACESIZE - 1);
     return CreateFontIndirectW(&log);
-}
-
-HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom)
-{
-    auto* region = new Region;
-    region->rect = {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
-    Register(region);
-    return reinterpret_cast<HRGN>(static_cast<Object*>(region));
-}
-
-HRGN WINAPI CreateRectRgnIndirect(const RECT* rect)
-{
-    return rect ? CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom) : nullptr;
-}
-
-int WINAPI GetRgnBox(HRGN handle, LPRECT rect)
-{
-    auto* region = LookupAs<Region>(handle, Kind::Region);
-    if (!region || !rect)
-        return ERROR;
-    *rect = region->rect;
-    return IsEmpty(region->rect) ? NULLREGION : SIMPLEREGION;
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ handle)

@@ -104,8 +104,8 @@ HINTERNET InternetOpenW(LPCWSTR agent, DWORD accessType, LPCWSTR proxy, LPCWSTR 
 HINTERNET InternetOpenUrlW(HINTERNET internet, LPCWSTR url, LPCWSTR headers, DWORD headersLength, DWORD flags,
                            DWORD_PTR context)
 {
-    InternetSession* session = FindSession(internet);
-    if (session == nullptr)
+    InternetObjectUse<InternetSession> session(internet);
+    if (!session)
         return nullptr;
     if (url == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -141,7 +141,7 @@ HINTERNET InternetOpenUrlW(HINTERNET internet, LPCWSTR url, LPCWSTR headers, DWO
         soup_message_headers_replace(soup_message_get_request_headers(message), "Pragma", "no-cache");
 
     SoupSession* soup = session->Soup();
-    GInputStream* body = soup_session_send(soup, message, nullptr, &error);
+    GInputStream* body = soup_session_send(soup, message, session->cancellable, &error);
     if (body == nullptr) {
         DWORD code = InternetErrorFromGError(error);
         g_error_free(error);
@@ -154,6 +154,7 @@ HINTERNET InternetOpenUrlW(HINTERNET internet, LPCWSTR url, LPCWSTR headers, DWO
     request->message = message;
     request->body = body;
     request->context = context;
+    request->FollowSession(*session.get());
     SetLastError(ERROR_SUCCESS);
     return AddInternetObject(request);
 }
@@ -198,8 +199,8 @@ BOOL HttpQueryInfoW(HINTERNET file, DWORD infoLevel, LPVOID buffer, LPDWORD buff
 
 BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead)
 {
-    InternetRequest* request = FindRequest(file);
-    if (request == nullptr)
+    InternetObjectUse<InternetRequest> request(file);
+    if (!request)
         return FALSE;
     if (bytesRead == nullptr || (buffer == nullptr && bytesToRead > 0))
         return Fail(ERROR_INVALID_PARAMETER);
@@ -207,7 +208,7 @@ BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, LPDWORD 
     gsize got = 0;
     GError* error = nullptr;
     // Like WinInet's synchronous read: fill the whole buffer unless the body ends first.
-    if (!g_input_stream_read_all(request->body, buffer, bytesToRead, &got, nullptr, &error)) {
+    if (!g_input_stream_read_all(request->body, buffer, bytesToRead, &got, request->cancellable, &error)) {
         DWORD code = InternetErrorFromGError(error);
         g_error_free(error);
         *bytesRead = static_cast<DWORD>(got);

@@ -4,12 +4,17 @@
 #include "platform/inet/wininet.h"
 
 #include <mutex>
-#include <set>
+#include <cstdint>
+#include <map>
+#include <type_traits>
 
 namespace {
 
 std::mutex g_mutex;
-std::set<InternetObject*> g_live;
+// Handles are numbers that are never given out twice, so that a handle closed twice (by a
+// watchdog and by its owner) is refused the second time instead of closing a newer object.
+std::map<void*, InternetObject*> g_live;
+std::uintptr_t g_lastHandle = 0;
 
 guint TimeoutSeconds(DWORD connectMs, DWORD receiveMs)
 {
@@ -49,8 +54,20 @@ SoupSession* InternetSession::Soup()
     return m_soup;
 }
 
+void InternetRequest::FollowSession(InternetSession& session)
+{
+    m_sessionCancellable = static_cast<GCancellable*>(g_object_ref(session.cancellable));
+    m_sessionHandler = g_cancellable_connect(
+        m_sessionCancellable, G_CALLBACK(+[](GCancellable*, gpointer own) { g_cancellable_cancel(G_CANCELLABLE(own)); }),
+        cancellable, nullptr);
+}
+
 InternetRequest::~InternetRequest()
 {
+    if (m_sessionCancellable != nullptr) {
+        g_cancellable_disconnect(m_sessionCancellable, m_sessionHandler);
+        g_object_unref(m_sessionCancellable);
+    }
     if (body != nullptr) {
         g_input_stream_close(body, nullptr, nullptr);
         g_object_unref(body);
@@ -64,19 +81,20 @@ InternetRequest::~InternetRequest()
 void* AddInternetObject(InternetObject* object)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_live.insert(object);
-    return object;
+    void* handle = reinterpret_cast<void*>(++g_lastHandle * 4); // multiples of 4, as Windows hands them out
+    g_live.emplace(handle, object);
+    return handle;
 }
 
 InternetObject* FindObject(void* handle)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = g_live.find(static_cast<InternetObject*>(handle));
+    auto it = g_live.find(handle);
     if (it == g_live.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    return *it;
+    return it->second;
 }
 
 InternetSession* FindSession(void* handle)
@@ -104,15 +122,54 @@ bool RemoveInternetObject(void* handle)
     InternetObject* object = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        auto it = g_live.find(static_cast<InternetObject*>(handle));
+        auto it = g_live.find(handle);
         if (it == g_live.end())
             return false;
-        object = *it;
+        object = it->second;
         g_live.erase(it);
+        g_cancellable_cancel(object->cancellable);
+        if (object->busy > 0) {
+            object->closed = true; // the last running call deletes it
+            return true;
+        }
     }
     delete object;
     return true;
 }
+
+template <typename T> InternetObjectUse<T>::InternetObjectUse(void* handle)
+{
+    constexpr InternetObject::Kind kind =
+        std::is_same_v<T, InternetSession> ? InternetObject::Kind::Session : InternetObject::Kind::Request;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_live.find(handle);
+    if (it == g_live.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return;
+    }
+    if (it->second->kind != kind) {
+        SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+        return;
+    }
+    ++it->second->busy;
+    m_object = static_cast<T*>(it->second);
+}
+
+template <typename T> InternetObjectUse<T>::~InternetObjectUse()
+{
+    if (m_object == nullptr)
+        return;
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        last = --m_object->busy == 0 && m_object->closed;
+    }
+    if (last)
+        delete m_object;
+}
+
+template class InternetObjectUse<InternetSession>;
+template class InternetObjectUse<InternetRequest>;
 
 DWORD InternetErrorFromGError(const GError* error)
 {

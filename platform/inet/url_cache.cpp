@@ -66,11 +66,6 @@ void SetUrlCacheStore(UrlCacheStore* store)
     g_store = store;
 }
 
-UrlCacheStore* GetUrlCacheStore()
-{
-    return g_store;
-}
-
 HANDLE FindFirstUrlCacheEntryW(LPCWSTR searchPattern, LPINTERNET_CACHE_ENTRY_INFOW entryInfo, LPDWORD entryInfoSize)
 {
     if (entryInfoSize == nullptr) {

@@ -28,4 +28,3 @@ public:
 // Installs the process's store (null: none, the cache is empty). Not owned: it lives as long
 // as the process.
 void SetUrlCacheStore(UrlCacheStore* store);
-UrlCacheStore* GetUrlCacheStore();

@@ -7,6 +7,11 @@
 // 30 seconds by default) bound every socket operation of a request, so a server that accepts
 // the connection and never answers gives ERROR_INTERNET_TIMEOUT instead of a hang. libsoup
 // counts whole seconds: the longer of the two, rounded up, applies to both.
+//
+// A call that blocks (InternetOpenUrlW, InternetReadFile) is stopped by closing its handle, or
+// its session's, from another thread: it fails with ERROR_INTERNET_OPERATION_CANCELLED. That is
+// how a caller puts an overall deadline on a request, which the time-outs above cannot: a server
+// that sends one byte a second never lets a socket operation time out.
 #pragma once
 
 #include "platform/core/wintypes.h"

@@ -107,7 +107,7 @@ std::string QuoteExecArgument(const std::string& argument, bool alwaysQuote)
 }
 
 bool WriteDesktopEntry(const std::string& path, const std::string& name, const ShellLinkData& link,
-                       const std::string& iconFile)
+                       const std::string& icon, const std::string& wmClass)
 {
     GKeyFile* file = g_key_file_new();
     g_key_file_set_string(file, kGroup, G_KEY_FILE_DESKTOP_KEY_TYPE, G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
@@ -117,9 +117,13 @@ bool WriteDesktopEntry(const std::string& path, const std::string& name, const S
     g_key_file_set_string(file, kGroup, G_KEY_FILE_DESKTOP_KEY_EXEC, ExecLine(link).c_str());
     if (!link.workingDirectory.empty())
         g_key_file_set_string(file, kGroup, G_KEY_FILE_DESKTOP_KEY_PATH, WideToUtf8(link.workingDirectory).c_str());
-    if (!iconFile.empty())
-        g_key_file_set_string(file, kGroup, G_KEY_FILE_DESKTOP_KEY_ICON, iconFile.c_str());
+    if (!icon.empty())
+        g_key_file_set_string(file, kGroup, G_KEY_FILE_DESKTOP_KEY_ICON, icon.c_str());
     g_key_file_set_boolean(file, kGroup, G_KEY_FILE_DESKTOP_KEY_TERMINAL, FALSE);
+    // The desktop ties the running program's windows to this entry (taskbar grouping, the
+    // entry's icon on them) by their WM_CLASS.
+    if (!wmClass.empty())
+        g_key_file_set_string(file, kGroup, G_KEY_FILE_DESKTOP_KEY_STARTUP_WM_CLASS, wmClass.c_str());
     g_key_file_set_string(file, kGroup, kTargetKey, WideToUtf8(link.target).c_str());
     g_key_file_set_string(file, kGroup, kArgumentsKey, WideToUtf8(link.arguments).c_str());
     if (!link.iconPath.empty()) {

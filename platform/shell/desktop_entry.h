@@ -19,10 +19,11 @@ struct ShellLinkData {
 // every % is doubled.
 std::string QuoteExecArgument(const std::string& argument, bool alwaysQuote);
 
-// Writes the entry (UTF-8 paths). iconFile may be empty (no Icon key). Replaces an existing file
+// Writes the entry (UTF-8 paths). icon (a theme icon's name or a file's path) and wmClass (the
+// StartupWMClass of the target's windows) may be empty: no such key. Replaces an existing file
 // atomically and makes it executable. False with errno set on failure.
 bool WriteDesktopEntry(const std::string& path, const std::string& name, const ShellLinkData& link,
-                       const std::string& iconFile);
+                       const std::string& icon, const std::string& wmClass = {});
 // Reads an entry written by WriteDesktopEntry; for other entries the target and arguments come
 // from the Exec line. False when the file is not a readable application entry.
 bool ReadDesktopEntry(const std::string& path, ShellLinkData& link);

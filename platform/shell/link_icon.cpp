@@ -4,6 +4,10 @@
 #include "platform/core/resource.h"
 #include "platform/core/resource_blob.h"
 #include "platform/core/resource_format.h"
+#include "platform/shell/xdg_dirs.h"
+#include "platform/user/icon_file.h"
+
+#include <cairo.h>
 
 #include <glib.h>
 
@@ -45,18 +49,55 @@ bool ReadApplicationIcon(const std::string& path, std::vector<std::uint8_t>& ico
     ico.assign(blob.DataOf(best), blob.DataOf(best) + best.dataSize);
     return true;
 }
+
+// Every size of the .ico as a PNG of the user's hicolor theme. False when none could be written.
+bool InstallThemeIcons(const std::vector<std::uint8_t>& ico, const std::string& name)
+{
+    bool any = false;
+    for (const icons::IcoEntry& listed : icons::ListIcoEntries(ico.data(), ico.size())) {
+        if (listed.width != listed.height)
+            continue; // the theme's folders hold square icons only
+        const auto entry = icons::PickIcoEntry(ico.data(), ico.size(), listed.width, listed.height);
+        cairo_surface_t* image = entry ? icons::DecodeIcoImage(entry->data, entry->size) : nullptr;
+        if (!image)
+            continue;
+        std::string png;
+        const cairo_status_t written = cairo_surface_write_to_png_stream(
+            image,
+            [](void* closure, const unsigned char* data, unsigned int length) {
+                static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+                return CAIRO_STATUS_SUCCESS;
+            },
+            &png);
+        cairo_surface_destroy(image);
+        if (written != CAIRO_STATUS_SUCCESS)
+            continue;
+        const std::string side = std::to_string(listed.width);
+        const std::string folder = XdgDataHome() + "/icons/hicolor/" + side + "x" + side + "/apps";
+        // Written whole and renamed into place, so a desktop never reads half a picture.
+        if (g_mkdir_with_parents(folder.c_str(), 0755) == 0 &&
+            g_file_set_contents((folder + "/" + name + ".png").c_str(), png.data(), static_cast<gssize>(png.size()),
+                                nullptr))
+            any = true;
+    }
+    return any;
+}
+
 } // namespace
 
-std::string IconFileForTarget(const std::string& targetPath)
+LinkAppearance AppearanceForTarget(const std::string& targetPath, bool wantIcon)
 {
     std::vector<std::uint8_t> ico;
     struct stat info;
     bool targetExists = stat(targetPath.c_str(), &info) == 0;
     if (targetExists ? !ReadApplicationIcon(targetPath, ico) : !ReadApplicationIcon("/proc/self/exe", ico))
         return {};
-    std::string iconPath = targetPath + ".ico";
-    if (!g_file_set_contents(iconPath.c_str(), reinterpret_cast<const gchar*>(ico.data()),
-                             static_cast<gssize>(ico.size()), nullptr))
-        return {};
-    return iconPath;
+    gchar* base = g_path_get_basename(targetPath.c_str());
+    const std::string name = base;
+    g_free(base);
+    LinkAppearance appearance;
+    appearance.wmClass = name;
+    if (wantIcon && InstallThemeIcons(ico, name))
+        appearance.iconName = name;
+    return appearance;
 }

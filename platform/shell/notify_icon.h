@@ -1,5 +1,7 @@
-// Shell_NotifyIconW: the notification-area (tray) icon. On Linux the icon is a
-// StatusNotifierItem on the D-Bus session bus, shown by whatever tray host the desktop runs.
+// Shell_NotifyIconW: the notification-area (tray) icon. Windows always has a notification area;
+// a Linux desktop has one of two kinds, or none. The icon is a StatusNotifierItem on the D-Bus
+// session bus, with its menu over dbusmenu, shown by the desktop's StatusNotifierWatcher and its
+// hosts; where no watcher runs, it docks in the freedesktop system tray (XEmbed) instead.
 #pragma once
 
 #include "platform/core/wintypes.h"
@@ -41,10 +43,16 @@ struct NOTIFYICONDATAW {
 using PNOTIFYICONDATAW = NOTIFYICONDATAW*;
 
 // NIM_ADD exports an item for (hWnd, uID) and registers it with the tray host
-// (org.kde.StatusNotifierWatcher) when one runs, or as soon as one appears. A click on the item
-// posts uCallbackMessage to hWnd with wParam uID and lParam the mouse message (left click:
-// WM_LBUTTONDOWN then WM_LBUTTONUP; the context-menu request: WM_RBUTTONDOWN then WM_RBUTTONUP),
-// with GetMessagePos giving the point the host reports (the pointer itself never moves; a host
-// that reports no point, (0, 0), leaves the pointer's place). Fails (FALSE) when there is no session
-// bus, when adding an id that exists, or modifying/deleting one that does not.
+// (org.kde.StatusNotifierWatcher) when one runs, or docks it in the system tray; a host that
+// comes later gets it then. A click on the icon posts uCallbackMessage to hWnd with wParam uID and
+// lParam the mouse message (left press: WM_LBUTTONDOWN then WM_LBUTTONUP; the right button or the
+// context-menu request: WM_RBUTTONDOWN then WM_RBUTTONUP), with GetMessagePos giving the point the
+// host reports (the pointer itself never moves; a host that reports no point, (0, 0), leaves the
+// pointer's place). A host that shows the menu itself learns it by sending hWnd the same right
+// click: the menu the owner tracks in answer is exported instead of shown, and a choice in it
+// comes to hWnd as WM_COMMAND with the item's id.
+// NIM_ADD and NIM_MODIFY answer whether a host shows the icon now (on Windows, where a
+// notification area always exists, that is plain success): FALSE on a desktop without any tray,
+// though the icon stays added. All fail (FALSE) when there is no session bus, when adding an id
+// that exists, or modifying/deleting one that does not.
 BOOL Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data);

@@ -6,6 +6,7 @@
 #include <future>
 
 #include "platform/shell/notify_icon.h"
+#include "platform/user/menu_capture.h"
 #include "platform/user/message_point.h"
 #include "platform/user/winuser.h"
 
@@ -17,13 +18,13 @@ NotifyIconHost& NotifyIconHost::Instance()
     return *host;
 }
 
-NotifyIconHost::NotifyIconHost() : context_(g_main_context_new()), loop_(g_main_loop_new(context_, FALSE))
+NotifyIconHost::NotifyIconHost() : m_context(g_main_context_new()), m_loop(g_main_loop_new(m_context, FALSE))
 {
-    thread_ = std::thread([this] {
-        g_main_context_push_thread_default(context_);
-        g_main_loop_run(loop_);
+    m_thread = std::thread([this] {
+        g_main_context_push_thread_default(m_context);
+        g_main_loop_run(m_loop);
     });
-    thread_.detach();
+    m_thread.detach();
 }
 
 bool NotifyIconHost::Run(std::function<bool()> work)
@@ -45,33 +46,44 @@ bool NotifyIconHost::Run(std::function<bool()> work)
             return G_SOURCE_REMOVE;
         },
         &call, nullptr);
-    g_source_attach(source, context_);
+    g_source_attach(source, m_context);
     g_source_unref(source);
     return answer.get();
 }
 
 bool NotifyIconHost::Connect()
 {
-    if (connection_)
+    if (m_connection)
         return true;
     GError* error = nullptr;
     char* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (address) {
-        connection_ = g_dbus_connection_new_for_address_sync(
+        m_connection = g_dbus_connection_new_for_address_sync(
             address,
             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, &error);
         g_free(address);
     }
-    if (!connection_) {
+    if (!m_connection) {
         std::fprintf(stderr, "notify icon: no session bus: %s\n", error ? error->message : "unknown error");
         if (error)
             g_error_free(error);
         return false;
     }
-    g_dbus_connection_set_exit_on_close(connection_, FALSE);
-    g_bus_watch_name_on_connection(connection_, "org.kde.StatusNotifierWatcher", G_BUS_NAME_WATCHER_FLAGS_NONE,
+    g_dbus_connection_set_exit_on_close(m_connection, FALSE);
+    // Known now, not at the watch's first report: the first icon chooses its tray by it.
+    GVariant* owned = g_dbus_connection_call_sync(m_connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "NameHasOwner",
+                                                  g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
+                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    if (owned) {
+        gboolean present = FALSE;
+        g_variant_get(owned, "(b)", &present);
+        m_watcherPresent = present;
+        g_variant_unref(owned);
+    }
+    g_bus_watch_name_on_connection(m_connection, "org.kde.StatusNotifierWatcher", G_BUS_NAME_WATCHER_FLAGS_NONE,
                                    &NotifyIconHost::OnWatcherAppeared, &NotifyIconHost::OnWatcherVanished, this,
                                    nullptr);
     return true;
@@ -80,15 +92,80 @@ bool NotifyIconHost::Connect()
 void NotifyIconHost::OnWatcherAppeared(GDBusConnection*, const char*, const char*, gpointer self)
 {
     // A tray host that starts (or restarts) after the icons were added learns of all of them.
+    // Shown there, an icon leaves the XEmbed tray: one icon per tray host.
     auto* host = static_cast<NotifyIconHost*>(self);
-    host->watcherPresent_ = true;
-    for (auto& [key, entry] : host->items_)
+    host->m_watcherPresent = true;
+    for (auto& [key, entry] : host->m_items) {
+        if (entry.registered)
+            continue;
         entry.item->RegisterWithWatcher();
+        entry.registered = true;
+        entry.docked.reset();
+    }
 }
 
 void NotifyIconHost::OnWatcherVanished(GDBusConnection*, const char*, gpointer self)
 {
-    static_cast<NotifyIconHost*>(self)->watcherPresent_ = false;
+    auto* host = static_cast<NotifyIconHost*>(self);
+    host->m_watcherPresent = false;
+    for (auto& [key, entry] : host->m_items) {
+        entry.registered = false;
+        if (!entry.docked)
+            host->Dock(key.first, key.second, entry);
+    }
+}
+
+void NotifyIconHost::Dock(HWND hwnd, UINT id, Entry& entry)
+{
+    if (SystemTray* tray = GetSystemTray())
+        entry.docked = tray->Dock(entry.item->Look(), [this, hwnd, id](UINT down, UINT up, int x, int y) {
+            Click(hwnd, id, down, up, x, y);
+        });
+}
+
+void NotifyIconHost::FetchMenu(HWND hwnd, UINT id, std::function<void(NotifyIconMenu::Items)> done)
+{
+    auto it = m_items.find({hwnd, id});
+    const UINT message = it == m_items.end() ? 0 : it->second.callbackMessage;
+    if (message == 0) {
+        done({});
+        return;
+    }
+    // The owner is asked on a thread of its own: it may be waiting for the tray thread (an
+    // icon call of its own) while it is asked, and the tray thread must stay free to answer.
+    GMainContext* context = m_context;
+    std::thread([hwnd, id, message, context, done = std::move(done)]() mutable {
+        auto* items = new NotifyIconMenu::Items;
+        CapturePopupMenu(
+            hwnd,
+            [&] {
+                // The right click a Windows program answers with its menu.
+                SendMessageW(hwnd, message, id, WM_RBUTTONDOWN);
+                SendMessageW(hwnd, message, id, WM_RBUTTONUP);
+            },
+            [items](const NotifyIconMenu::Items& taken) { *items = taken; });
+        struct Answer {
+            std::function<void(NotifyIconMenu::Items)> done;
+            NotifyIconMenu::Items* items;
+        };
+        auto* answer = new Answer{std::move(done), items};
+        GSource* source = g_idle_source_new();
+        g_source_set_callback(
+            source,
+            [](gpointer data) -> gboolean {
+                auto* a = static_cast<Answer*>(data);
+                a->done(std::move(*a->items));
+                return G_SOURCE_REMOVE;
+            },
+            answer,
+            [](gpointer data) {
+                auto* a = static_cast<Answer*>(data);
+                delete a->items;
+                delete a;
+            });
+        g_source_attach(source, context);
+        g_source_unref(source);
+    }).detach();
 }
 
 void NotifyIconHost::Apply(const Change& change, UINT& callbackMessage, NotifyIconLook& look)
@@ -107,50 +184,61 @@ void NotifyIconHost::Apply(const Change& change, UINT& callbackMessage, NotifyIc
 bool NotifyIconHost::Add(HWND hwnd, UINT id, const Change& change)
 {
     return Run([&]() {
-        if (!Connect() || items_.count({hwnd, id}))
+        if (!Connect() || m_items.count({hwnd, id}))
             return false;
         UINT callbackMessage = 0;
         NotifyIconLook look;
         Apply(change, callbackMessage, look);
         std::string busName = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" +
-                              std::to_string(nextItemNumber_++);
+                              std::to_string(m_nextItemNumber++);
         auto item = std::make_unique<StatusNotifierItem>(
-            connection_, busName, std::move(look),
+            m_connection, busName, std::move(look),
             [this, hwnd, id](UINT down, UINT up, int x, int y) { Click(hwnd, id, down, up, x, y); });
+        auto menu = std::make_unique<NotifyIconMenu>(
+            m_connection,
+            [this, hwnd, id](std::function<void(NotifyIconMenu::Items)> done) { FetchMenu(hwnd, id, std::move(done)); },
+            [hwnd](UINT command) { PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(command, 0), 0); });
         std::string error;
-        if (!item->Export(error)) {
+        if (!item->Export(error) || !menu->Export(error)) {
             std::fprintf(stderr, "notify icon: %s\n", error.c_str());
             return false;
         }
-        if (watcherPresent_)
-            item->RegisterWithWatcher();
-        items_[{hwnd, id}] = Entry{callbackMessage, std::move(item)};
-        return true;
+        Entry& entry = m_items[{hwnd, id}];
+        entry.callbackMessage = callbackMessage;
+        entry.item = std::move(item);
+        entry.menu = std::move(menu);
+        if (m_watcherPresent)
+            entry.registered = entry.item->RegisterWithWatcherAndWait();
+        else
+            Dock(hwnd, id, entry);
+        return entry.Shown();
     });
 }
 
 bool NotifyIconHost::Modify(HWND hwnd, UINT id, const Change& change)
 {
     return Run([&]() {
-        auto it = items_.find({hwnd, id});
-        if (it == items_.end())
+        auto it = m_items.find({hwnd, id});
+        if (it == m_items.end())
             return false;
         NotifyIconLook look = it->second.item->Look();
         Apply(change, it->second.callbackMessage, look);
+        if (it->second.docked)
+            it->second.docked->Update(look);
         it->second.item->Update(std::move(look));
-        return true;
+        return it->second.Shown();
     });
 }
 
 bool NotifyIconHost::Delete(HWND hwnd, UINT id)
 {
-    return Run([&]() { return items_.erase({hwnd, id}) == 1; });
+    return Run([&]() { return m_items.erase({hwnd, id}) == 1; });
 }
 
 void NotifyIconHost::Click(HWND hwnd, UINT id, UINT downMessage, UINT upMessage, int x, int y)
 {
-    auto it = items_.find({hwnd, id});
-    if (it == items_.end() || it->second.callbackMessage == 0)
+    auto it = m_items.find({hwnd, id});
+    if (it == m_items.end() || it->second.callbackMessage == 0)
         return;
     // The owner places its menu at the message's position (GetMessagePos), which on Windows is
     // where the click on the icon happened. The host's position is taken as that place; a host

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "platform/shell/notify_icon_item.h"
+#include "platform/shell/notify_icon_menu.h"
+#include "platform/user/system_tray.h"
 
 class NotifyIconHost {
 public:
@@ -26,6 +28,8 @@ public:
         std::vector<unsigned char> iconArgb;
     };
 
+    // Both answer whether a tray host shows the icon now. An icon that none shows stays added
+    // and appears when a host starts.
     bool Add(HWND hwnd, UINT id, const Change& change);
     // Parts whose flag is missing stay as they are.
     bool Modify(HWND hwnd, UINT id, const Change& change);
@@ -45,14 +49,21 @@ private:
     struct Entry {
         UINT callbackMessage = 0;
         std::unique_ptr<StatusNotifierItem> item;
+        std::unique_ptr<NotifyIconMenu> menu;
+        // The same icon in the XEmbed system tray, while no StatusNotifierWatcher runs.
+        std::unique_ptr<SystemTrayIcon> docked;
+        bool registered = false; // the watcher took the item
+        bool Shown() const { return registered || (docked && docked->Docked()); }
     };
+    void Dock(HWND hwnd, UINT id, Entry& entry);
+    void FetchMenu(HWND hwnd, UINT id, std::function<void(NotifyIconMenu::Items)> done);
 
-    GMainContext* context_;
-    GMainLoop* loop_;
-    std::thread thread_;
+    GMainContext* m_context;
+    GMainLoop* m_loop;
+    std::thread m_thread;
     // Everything below is touched on the tray thread only.
-    GDBusConnection* connection_ = nullptr;
-    bool watcherPresent_ = false;
-    unsigned nextItemNumber_ = 1;
-    std::map<std::pair<HWND, UINT>, Entry> items_;
+    GDBusConnection* m_connection = nullptr;
+    bool m_watcherPresent = false;
+    unsigned m_nextItemNumber = 1;
+    std::map<std::pair<HWND, UINT>, Entry> m_items;
 };

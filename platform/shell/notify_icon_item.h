@@ -8,19 +8,13 @@
 #include <vector>
 
 #include "platform/core/wintypes.h"
+#include "platform/user/system_tray.h"
 
-// What the item shows. The picture is ARGB32 in network byte order, as the protocol wants.
-struct NotifyIconLook {
-    std::string tip;
-    int iconWidth = 0;
-    int iconHeight = 0;
-    std::vector<unsigned char> iconArgb;
-};
 
 class StatusNotifierItem {
 public:
     // A click of the tray host: the mouse messages to report and the screen point.
-    using ClickHandler = std::function<void(UINT downMessage, UINT upMessage, int x, int y)>;
+    using ClickHandler = TrayClickHandler;
 
     StatusNotifierItem(GDBusConnection* connection, std::string busName, NotifyIconLook look, ClickHandler onClick);
     ~StatusNotifierItem();
@@ -32,11 +26,14 @@ public:
     bool Export(std::string& error);
     // Tells the tray host (if one runs) that the item exists.
     void RegisterWithWatcher();
+    // The same, waiting for the answer: whether the watcher took the item and a host shows it
+    // (a watcher that does not say whether a host runs counts as one that has).
+    bool RegisterWithWatcherAndWait();
     // New tip and picture; the host is told by the protocol's change signals.
     void Update(NotifyIconLook look);
 
-    const NotifyIconLook& Look() const { return look_; }
-    const std::string& BusName() const { return busName_; }
+    const NotifyIconLook& Look() const { return m_look; }
+    const std::string& BusName() const { return m_busName; }
     static constexpr const char* kObjectPath = "/StatusNotifierItem";
 
 private:
@@ -48,10 +45,10 @@ private:
     GVariant* IconPixmap() const;
     void EmitSignal(const char* name, GVariant* parameters);
 
-    GDBusConnection* connection_;
-    std::string busName_;
-    NotifyIconLook look_;
-    ClickHandler onClick_;
-    guint registration_ = 0;
-    bool ownsName_ = false;
+    GDBusConnection* m_connection;
+    std::string m_busName;
+    NotifyIconLook m_look;
+    ClickHandler m_onClick;
+    guint m_registration = 0;
+    bool m_ownsName = false;
 };

@@ -152,9 +152,9 @@ public:
         std::string path;
         if (!ResolveFilePath(target.c_str(), path))
             return HRESULT_FROM_WIN32(GetLastError());
-        std::string icon = m_link.iconPath.empty() ? IconFileForTarget(WideToUtf8(m_link.target))
-                                                   : ToPosixPath(m_link.iconPath.c_str());
-        if (!WriteDesktopEntry(path, LinkName(path), m_link, icon))
+        const LinkAppearance look = AppearanceForTarget(WideToUtf8(m_link.target), m_link.iconPath.empty());
+        const std::string icon = m_link.iconPath.empty() ? look.iconName : ToPosixPath(m_link.iconPath.c_str());
+        if (!WriteDesktopEntry(path, LinkName(path), m_link, icon, look.wmClass))
             return errno == EACCES ? E_ACCESSDENIED : HRESULT_FROM_WIN32(3); // ERROR_PATH_NOT_FOUND
         if (fileName == nullptr || remember) {
             m_curFile = target;

@@ -9,5 +9,3 @@ BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
     EnsureSystemClasses();
     return TRUE;
 }
-
-void WINAPI InitCommonControls() { EnsureSystemClasses(); }

@@ -23,7 +23,6 @@ using LPINITCOMMONCONTROLSEX = INITCOMMONCONTROLSEX*;
 
 // Registers the common control classes (the tooltip class); TRUE on success.
 BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
-void WINAPI InitCommonControls();
 
 #define TOOLTIPS_CLASSW L"tooltips_class32"
 #define TOOLTIPS_CLASS TOOLTIPS_CLASSW

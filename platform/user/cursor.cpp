@@ -63,5 +63,3 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor)
             backend->SetNativeCursor(root->handle, shape);
     return old;
 }
-
-HCURSOR WINAPI GetCursor() { return t_cursor; }

@@ -303,17 +303,6 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialo
     return dialog ? RunModalDialog(dialog, owner) : -1;
 }
 
-INT_PTR WINAPI DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param)
-{
-    DialogTemplateData data;
-    if (!LoadDialogTemplateData(instance, templateName, data))
-        return -1;
-    data.style &= ~WS_VISIBLE;
-    HWND owner = ModalOwner(parent);
-    HWND dialog = CreateDialogFromData(instance, data, owner, proc, param);
-    return dialog ? RunModalDialog(dialog, owner) : -1;
-}
-
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result)
 {
     if (!IsWindow(dialog))
@@ -391,23 +380,6 @@ LRESULT WINAPI SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wPa
     return item ? SendMessageW(item, message, wParam, lParam) : 0;
 }
 
-BOOL WINAPI SetDlgItemTextW(HWND dialog, int id, LPCWSTR text)
-{
-    HWND item = GetDlgItem(dialog, id);
-    return item ? SetWindowTextW(item, text) : FALSE;
-}
-
-UINT WINAPI GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int maxCount)
-{
-    HWND item = GetDlgItem(dialog, id);
-    if (!item) {
-        if (buffer && maxCount > 0)
-            buffer[0] = 0;
-        return 0;
-    }
-    return static_cast<UINT>(GetWindowTextW(item, buffer, maxCount));
-}
-
 BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect)
 {
     if (!rect || !IsDialog(dialog))
@@ -419,8 +391,6 @@ BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect)
     rect->bottom = rect->bottom * ds->baseY / 8;
     return TRUE;
 }
-
-LONG WINAPI GetDialogBaseUnits() { return MAKELONG(8, 16); }
 
 HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 {
@@ -441,46 +411,4 @@ HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
             return items[i];
     }
     return control;
-}
-
-HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
-{
-    std::vector<HWND> items;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        items.push_back(child);
-    size_t index = 0;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] == control)
-            index = i;
-    // The group runs from its WS_GROUP item to the item before the next WS_GROUP item.
-    size_t first = index;
-    while (first > 0 && !(GetWindowLongPtrW(items[first], GWL_STYLE) & WS_GROUP))
-        --first;
-    size_t last = index;
-    while (last + 1 < items.size() && !(GetWindowLongPtrW(items[last + 1], GWL_STYLE) & WS_GROUP))
-        ++last;
-    size_t count = last - first + 1;
-    for (size_t step = 1; step <= count; ++step) {
-        size_t offset = previous ? (index - first + count - step) % count : (index - first + step) % count;
-        HWND item = items[first + offset];
-        LONG_PTR style = GetWindowLongPtrW(item, GWL_STYLE);
-        if ((style & WS_VISIBLE) && !(style & WS_DISABLED))
-            return item;
-    }
-    return control;
-}
-
-BOOL WINAPI CheckDlgButton(HWND dialog, int id, UINT check)
-{
-    HWND item = GetDlgItem(dialog, id);
-    if (!item)
-        return FALSE;
-    SendMessageW(item, BM_SETCHECK, check, 0);
-    return TRUE;
-}
-
-UINT WINAPI IsDlgButtonChecked(HWND dialog, int id)
-{
-    HWND item = GetDlgItem(dialog, id);
-    return item ? static_cast<UINT>(SendMessageW(item, BM_GETCHECK, 0, 0)) : 0;
 }

@@ -14,12 +14,14 @@ bool IsForeignHandle(HWND hwnd);
 bool QueryForeignWindow(HWND hwnd, peer::WindowInfo& info);
 // Top-level windows of every other process, in no particular order between processes.
 std::vector<peer::TopLevel> ForeignTopLevels();
-// Only plain-value messages cross (see IsCrossProcessMessage). A post is delivered or not; a
+// Only plain-value messages cross (see IsCrossProcessMessage), and the other process hands one
+// only to a window that takes it (ChangeWindowMessageFilterEx). A post is delivered or not; a
 // send returns the window procedure's result, and serves messages sent to the calling thread
 // while it waits.
 bool PostForeignMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 bool SendForeignMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-// Messages whose parameters are plain numbers and so mean the same in another process.
+// Messages whose parameters are plain numbers and so mean the same in another process (which
+// a window may take from other processes).
 bool IsCrossProcessMessage(UINT message);
 // SetWindowPos of another process's window, carried out by the window's own thread (which
 // sends it WM_WINDOWPOSCHANGING/-CHANGED as for a local call); waits for it as a send does.

@@ -62,20 +62,3 @@ HWND WINAPI WindowFromPoint(POINT point)
     }
     return nullptr;
 }
-
-HWND WINAPI ChildWindowFromPoint(HWND parent, POINT point)
-{
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(parent);
-    if (!w)
-        return nullptr;
-    RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
-    if (!PtInRect(&client, point))
-        return nullptr;
-    for (HWND child : w->children) {
-        Window* c = LookupWindow(child);
-        if (c && PtInRect(&c->rect, point))
-            return child;
-    }
-    return parent;
-}

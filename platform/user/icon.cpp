@@ -8,6 +8,7 @@
 #include "platform/user/icon_surface.h"
 #include "platform/user/winuser.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -19,10 +20,22 @@
 namespace {
 
 struct Icon {
-    explicit Icon(cairo_surface_t* s, bool isShared) : surface(s), shared(isShared) {}
-    ~Icon() { cairo_surface_destroy(surface); }
+    Icon(cairo_surface_t* s, bool isShared, std::vector<cairo_surface_t*> otherSizes)
+        : surface(s), shared(isShared), family(std::move(otherSizes))
+    {
+    }
+    ~Icon()
+    {
+        cairo_surface_destroy(surface);
+        for (cairo_surface_t* picture : family)
+            cairo_surface_destroy(picture);
+    }
     cairo_surface_t* surface;
     bool shared;
+    // The other sizes of the .ico the icon was loaded from, each at its own size: a desktop
+    // that shows the window's icon picks the one that suits its place, as the shell picks from
+    // an icon group.
+    std::vector<cairo_surface_t*> family;
 };
 
 // Every live icon, keyed by its handle, so a stale or foreign handle is refused. Shared icons
@@ -39,9 +52,9 @@ IconTable& Table()
     return *table;
 }
 
-HICON Register(cairo_surface_t* surface, bool shared)
+HICON Register(cairo_surface_t* surface, bool shared, std::vector<cairo_surface_t*> family = {})
 {
-    auto icon = std::make_unique<Icon>(surface, shared);
+    auto icon = std::make_unique<Icon>(surface, shared, std::move(family));
     HICON handle = reinterpret_cast<HICON>(icon.get());
     std::lock_guard guard(Table().lock);
     Table().icons.emplace(icon.get(), std::move(icon));
@@ -94,12 +107,39 @@ cairo_surface_t* DecodeSized(const std::uint8_t* bits, std::size_t size, int cx,
                    cy ? cy : cairo_image_surface_get_height(surface));
 }
 
-// A whole .ico file at cx × cy (0: the picked image's own size).
-cairo_surface_t* DecodeIco(const std::uint8_t* data, std::size_t size, int cx, int cy)
+// Every size of the .ico but the picture's own, one image per size (the one PickIcoEntry takes).
+std::vector<cairo_surface_t*> DecodeOtherSizes(const std::uint8_t* data, std::size_t size, cairo_surface_t* picture)
+{
+    std::vector<std::pair<int, int>> sizes = {
+        {cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture)}};
+    std::vector<cairo_surface_t*> family;
+    for (const icons::IcoEntry& listed : icons::ListIcoEntries(data, size)) {
+        const std::pair<int, int> side{listed.width, listed.height};
+        if (std::find(sizes.begin(), sizes.end(), side) != sizes.end())
+            continue;
+        sizes.push_back(side);
+        const auto entry = icons::PickIcoEntry(data, size, listed.width, listed.height);
+        // An image whose pixels disagree with its directory entry is left out, not scaled.
+        cairo_surface_t* image = entry ? icons::DecodeIcoImage(entry->data, entry->size) : nullptr;
+        if (image && cairo_image_surface_get_width(image) == side.first &&
+            cairo_image_surface_get_height(image) == side.second)
+            family.push_back(image);
+        else if (image)
+            cairo_surface_destroy(image);
+    }
+    return family;
+}
+
+// A whole .ico file at cx × cy (0: the picked image's own size); with family, its other sizes too.
+cairo_surface_t* DecodeIco(const std::uint8_t* data, std::size_t size, int cx, int cy,
+                           std::vector<cairo_surface_t*>* family)
 {
     // With no size asked for, pick as for the large icon size and keep the image's size.
     auto entry = icons::PickIcoEntry(data, size, cx ? cx : LargeIconSize(), cy ? cy : LargeIconSize());
-    return entry ? DecodeSized(entry->data, entry->size, cx, cy) : nullptr;
+    cairo_surface_t* picture = entry ? DecodeSized(entry->data, entry->size, cx, cy) : nullptr;
+    if (picture && family)
+        *family = DecodeOtherSizes(data, size, picture);
+    return picture;
 }
 
 // The stock application icon: a small window, drawn rather than shipped, since the platform
@@ -128,20 +168,21 @@ bool IsStockIcon(LPCWSTR name)
     return IS_INTRESOURCE(name) && id >= 32512 && id <= 32517;
 }
 
-cairo_surface_t* LoadResourceIcon(HINSTANCE instance, LPCWSTR name, int cx, int cy)
+cairo_surface_t* LoadResourceIcon(HINSTANCE instance, LPCWSTR name, int cx, int cy,
+                                  std::vector<cairo_surface_t*>* family)
 {
     HMODULE module = reinterpret_cast<HMODULE>(instance);
     HRSRC resource = FindResourceW(module, name, RT_GROUP_ICON);
     if (!resource)
         return nullptr;  // FindResourceW said why
     const auto* data = static_cast<const std::uint8_t*>(LockResource(LoadResource(module, resource)));
-    cairo_surface_t* surface = DecodeIco(data, SizeofResource(module, resource), cx, cy);
+    cairo_surface_t* surface = DecodeIco(data, SizeofResource(module, resource), cx, cy, family);
     if (!surface)
         SetLastError(ERROR_INVALID_DATA);
     return surface;
 }
 
-cairo_surface_t* LoadFileIcon(LPCWSTR path, int cx, int cy)
+cairo_surface_t* LoadFileIcon(LPCWSTR path, int cx, int cy, std::vector<cairo_surface_t*>* family)
 {
     std::string posixPath;
     if (!ResolveFilePath(path, posixPath))
@@ -152,18 +193,19 @@ cairo_surface_t* LoadFileIcon(LPCWSTR path, int cx, int cy)
         return nullptr;
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    cairo_surface_t* surface = DecodeIco(bytes.data(), bytes.size(), cx, cy);
+    cairo_surface_t* surface = DecodeIco(bytes.data(), bytes.size(), cx, cy, family);
     if (!surface)
         SetLastError(ERROR_INVALID_DATA);
     return surface;
 }
 
 // A stock icon (null instance) or an icon resource of the executable.
-cairo_surface_t* LoadNamedIcon(HINSTANCE instance, LPCWSTR name, int cx, int cy)
+cairo_surface_t* LoadNamedIcon(HINSTANCE instance, LPCWSTR name, int cx, int cy,
+                               std::vector<cairo_surface_t*>* family)
 {
     if (!instance && IsStockIcon(name))
         return DrawStockIcon(cx ? cx : LargeIconSize());
-    return LoadResourceIcon(instance, name, cx, cy);
+    return LoadResourceIcon(instance, name, cx, cy, family);
 }
 
 HICON LoadShared(HINSTANCE instance, LPCWSTR name, int cx, int cy)
@@ -177,10 +219,11 @@ HICON LoadShared(HINSTANCE instance, LPCWSTR name, int cx, int cy)
         if (it != Table().shared.end())
             return it->second;
     }
-    cairo_surface_t* surface = LoadNamedIcon(instance, name, cx, cy);
+    std::vector<cairo_surface_t*> family;
+    cairo_surface_t* surface = LoadNamedIcon(instance, name, cx, cy, &family);
     if (!surface)
         return nullptr;
-    HICON icon = Register(surface, true);
+    HICON icon = Register(surface, true, std::move(family));
     std::lock_guard guard(Table().lock);
     // Two threads may have loaded it at once: the first one registered wins, the other stays
     // alive as a shared icon of its own (shared icons live as long as the process).
@@ -194,6 +237,17 @@ cairo_surface_t* GetIconSurface(HICON handle)
     std::lock_guard guard(Table().lock);
     Icon* icon = Find(handle);
     return icon ? icon->surface : nullptr;
+}
+
+std::vector<cairo_surface_t*> GetIconPictures(HICON handle)
+{
+    std::lock_guard guard(Table().lock);
+    Icon* icon = Find(handle);
+    if (!icon)
+        return {};
+    std::vector<cairo_surface_t*> pictures = {icon->surface};
+    pictures.insert(pictures.end(), icon->family.begin(), icon->family.end());
+    return pictures;
 }
 
 HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name)
@@ -212,14 +266,15 @@ HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, in
         return nullptr;
     }
     ResolveSize(cx, cy, flags & LR_DEFAULTSIZE);
+    std::vector<cairo_surface_t*> family;
     if (flags & LR_LOADFROMFILE) {
-        cairo_surface_t* surface = LoadFileIcon(name, cx, cy);
-        return surface ? Register(surface, false) : nullptr;
+        cairo_surface_t* surface = LoadFileIcon(name, cx, cy, &family);
+        return surface ? Register(surface, false, std::move(family)) : nullptr;
     }
     if (flags & LR_SHARED)
         return LoadShared(instance, name, cx, cy);
-    cairo_surface_t* surface = LoadNamedIcon(instance, name, cx, cy);
-    return surface ? Register(surface, false) : nullptr;
+    cairo_surface_t* surface = LoadNamedIcon(instance, name, cx, cy, &family);
+    return surface ? Register(surface, false, std::move(family)) : nullptr;
 }
 
 HICON WINAPI CreateIconFromResourceEx(LPBYTE bits, DWORD size, BOOL icon, DWORD, int cx, int cy, UINT flags)
@@ -344,9 +399,4 @@ BOOL WINAPI DrawIconEx(HDC dc, int x, int y, HICON handle, int cx, int cy, UINT,
     cairo_destroy(cr);
     cairo_surface_mark_dirty(mapping.surface);
     return TRUE;
-}
-
-BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon)
-{
-    return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
 }

@@ -68,7 +68,6 @@ BOOL WINAPI GetIconInfo(HICON icon, PICONINFO info);
 // large icon size with DI_DEFAULTSIZE). With a brush, the rectangle is filled first.
 BOOL WINAPI DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH background,
                        UINT flags);
-BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);
 
 #define LoadIcon LoadIconW
 #define LoadImage LoadImageW

@@ -163,13 +163,32 @@ cairo_surface_t* DecodeBmp(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-std::optional<IcoEntry> PickIcoEntry(const std::uint8_t* data, std::size_t size, int cx, int cy)
+std::vector<IcoEntry> ListIcoEntries(const std::uint8_t* data, std::size_t size)
 {
     if (!data || size < 6 || U16(data) != 0 || U16(data + 2) != 1)
-        return std::nullopt;
+        return {};
     const int count = U16(data + 4);
     if (count == 0 || size < 6 + 16u * count)
-        return std::nullopt;
+        return {};
+    std::vector<IcoEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t* dir = data + 6 + 16 * i;
+        IcoEntry entry;
+        entry.width = dir[0] ? dir[0] : 256;
+        entry.height = dir[1] ? dir[1] : 256;
+        entry.bitCount = U16(dir + 6);
+        entry.size = U32(dir + 8);
+        const std::size_t offset = U32(dir + 12);
+        if (offset > size || entry.size > size - offset || entry.size == 0)
+            return {};
+        entry.data = data + offset;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::optional<IcoEntry> PickIcoEntry(const std::uint8_t* data, std::size_t size, int cx, int cy)
+{
     std::optional<IcoEntry> best;
     auto better = [&](const IcoEntry& a, const IcoEntry& b) {
         // Distance in size first; a larger image beats a smaller one at the same distance class.
@@ -185,20 +204,9 @@ std::optional<IcoEntry> PickIcoEntry(const std::uint8_t* data, std::size_t size,
             return ra < rb;
         return a.bitCount > b.bitCount;
     };
-    for (int i = 0; i < count; ++i) {
-        const std::uint8_t* dir = data + 6 + 16 * i;
-        IcoEntry entry;
-        entry.width = dir[0] ? dir[0] : 256;
-        entry.height = dir[1] ? dir[1] : 256;
-        entry.bitCount = U16(dir + 6);
-        entry.size = U32(dir + 8);
-        const std::size_t offset = U32(dir + 12);
-        if (offset > size || entry.size > size - offset || entry.size == 0)
-            return std::nullopt;
-        entry.data = data + offset;
+    for (const IcoEntry& entry : ListIcoEntries(data, size))
         if (!best || better(entry, *best))
             best = entry;
-    }
     return best;
 }
 

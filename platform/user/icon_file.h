@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace icons {
 
@@ -18,6 +19,10 @@ struct IcoEntry {
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
 };
+
+// Every entry of the directory, in file order. Empty when the directory is damaged or empty
+// (every entry must lie inside the data).
+std::vector<IcoEntry> ListIcoEntries(const std::uint8_t* data, std::size_t size);
 
 // The entry that best fits cx × cy: the exact size if there is one, otherwise the smallest
 // larger one (scaling down looks better than up), otherwise the largest; among equal sizes the

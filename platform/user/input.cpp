@@ -496,8 +496,6 @@ SHORT WINAPI GetAsyncKeyState(int virtualKey)
     return static_cast<SHORT>((s & 0x80) ? 0x8000 : 0);
 }
 
-UINT WINAPI GetDoubleClickTime() { return kDoubleClickTime; }
-
 BOOL WINAPI GetCursorPos(LPPOINT point)
 {
     if (!point)
@@ -506,14 +504,6 @@ BOOL WINAPI GetCursorPos(LPPOINT point)
         *point = backend->GetNativeCursorPos();
     else
         *point = g_cursor;
-    return TRUE;
-}
-
-BOOL WINAPI SetCursorPos(int x, int y)
-{
-    g_cursor = POINT{x, y};
-    if (WindowBackend* backend = GetWindowBackend())
-        backend->SetNativeCursorPos(g_cursor);
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 // Menus: menu objects built from resources or by code, and popup menus shown by the backend.
 #include "platform/core/errors.h"
 #include "platform/core/resource_templates.h"
+#include "platform/user/menu_capture.h"
 #include "platform/user/window_internals.h"
 
 #include <map>
@@ -18,7 +19,6 @@ struct MenuItem {
 struct Menu {
     std::vector<MenuItem> items;
     bool popup = false;
-    UINT defaultItem = static_cast<UINT>(-1);
 };
 
 std::map<HMENU, std::unique_ptr<Menu>>& Menus()
@@ -110,8 +110,7 @@ std::vector<NativeMenuItem> ToNative(HMENU handle, int depth = 0)
     Menu* menu = Get(handle);
     if (!menu || depth > 16)
         return out;
-    for (size_t i = 0; i < menu->items.size(); ++i) {
-        const MenuItem& item = menu->items[i];
+    for (const MenuItem& item : menu->items) {
         NativeMenuItem native;
         if (item.flags & MF_SEPARATOR) {
             native.kind = NativeMenuItem::Kind::Separator;
@@ -123,7 +122,7 @@ std::vector<NativeMenuItem> ToNative(HMENU handle, int depth = 0)
         native.text = item.text;
         native.enabled = !(item.flags & (MF_GRAYED | MF_DISABLED));
         native.checked = (item.flags & MF_CHECKED) != 0;
-        native.isDefault = (item.flags & MF_DEFAULT) || menu->defaultItem == i;
+        native.isDefault = (item.flags & MF_DEFAULT) != 0;
         out.push_back(std::move(native));
     }
     return out;
@@ -196,32 +195,6 @@ UINT WINAPI GetMenuItemID(HMENU handle, int position)
     return item.submenu ? static_cast<UINT>(-1) : item.id;
 }
 
-int WINAPI GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int maxCount, UINT flags)
-{
-    WmGuard guard(WmLock());
-    MenuItem* entry = FindItem(menu, item, flags);
-    if (!entry)
-        return 0;
-    if (!buffer || maxCount <= 0)
-        return static_cast<int>(entry->text.size());
-    int n = std::min(static_cast<int>(entry->text.size()), maxCount - 1);
-    entry->text.copy(buffer, static_cast<size_t>(n));
-    buffer[n] = 0;
-    return n;
-}
-
-UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags)
-{
-    WmGuard guard(WmLock());
-    MenuItem* entry = FindItem(menu, item, flags);
-    if (!entry)
-        return static_cast<UINT>(-1);
-    UINT state = entry->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_DEFAULT | MF_HILITE);
-    if (entry->submenu)
-        state |= MF_POPUP | (static_cast<UINT>(GetMenuItemCount(entry->submenu)) << 8);
-    return state;
-}
-
 BOOL WINAPI AppendMenuW(HMENU handle, UINT flags, UINT_PTR idNewItem, LPCWSTR text)
 {
     WmGuard guard(WmLock());
@@ -234,62 +207,6 @@ BOOL WINAPI AppendMenuW(HMENU handle, UINT flags, UINT_PTR idNewItem, LPCWSTR te
     return TRUE;
 }
 
-BOOL WINAPI InsertMenuW(HMENU handle, UINT position, UINT flags, UINT_PTR idNewItem, LPCWSTR text)
-{
-    WmGuard guard(WmLock());
-    Menu* menu = Get(handle);
-    if (!menu)
-        return FALSE;
-    Menu* owner = menu;
-    size_t index = menu->items.size();
-    if (position != static_cast<UINT>(-1)) {
-        if (!FindItem(handle, position, flags, &owner, &index)) {
-            owner = menu;
-            index = menu->items.size();
-        }
-    }
-    owner->items.insert(owner->items.begin() + static_cast<std::ptrdiff_t>(index), MakeItem(flags, idNewItem, text));
-    return TRUE;
-}
-
-BOOL WINAPI ModifyMenuW(HMENU handle, UINT position, UINT flags, UINT_PTR idNewItem, LPCWSTR text)
-{
-    WmGuard guard(WmLock());
-    MenuItem* entry = FindItem(handle, position, flags);
-    if (!entry)
-        return FALSE;
-    *entry = MakeItem(flags, idNewItem, text);
-    return TRUE;
-}
-
-BOOL WINAPI RemoveMenu(HMENU handle, UINT position, UINT flags)
-{
-    WmGuard guard(WmLock());
-    Menu* owner = nullptr;
-    size_t index = 0;
-    if (!FindItem(handle, position, flags, &owner, &index))
-        return FALSE;
-    owner->items.erase(owner->items.begin() + static_cast<std::ptrdiff_t>(index));
-    return TRUE;
-}
-
-BOOL WINAPI DeleteMenu(HMENU handle, UINT position, UINT flags)
-{
-    HMENU sub = nullptr;
-    {
-        WmGuard guard(WmLock());
-        Menu* owner = nullptr;
-        size_t index = 0;
-        if (!FindItem(handle, position, flags, &owner, &index))
-            return FALSE;
-        sub = owner->items[index].submenu;
-        owner->items.erase(owner->items.begin() + static_cast<std::ptrdiff_t>(index));
-    }
-    if (sub)
-        DestroyMenu(sub);
-    return TRUE;
-}
-
 UINT WINAPI EnableMenuItem(HMENU menu, UINT item, UINT enable)
 {
     WmGuard guard(WmLock());
@@ -299,35 +216,6 @@ UINT WINAPI EnableMenuItem(HMENU menu, UINT item, UINT enable)
     UINT old = entry->flags & (MF_GRAYED | MF_DISABLED);
     entry->flags = (entry->flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
     return old;
-}
-
-DWORD WINAPI CheckMenuItem(HMENU menu, UINT item, UINT check)
-{
-    WmGuard guard(WmLock());
-    MenuItem* entry = FindItem(menu, item, check);
-    if (!entry)
-        return static_cast<DWORD>(-1);
-    DWORD old = entry->flags & MF_CHECKED;
-    entry->flags = (entry->flags & ~MF_CHECKED) | (check & MF_CHECKED);
-    return old;
-}
-
-BOOL WINAPI SetMenuDefaultItem(HMENU handle, UINT item, UINT byPosition)
-{
-    WmGuard guard(WmLock());
-    Menu* menu = Get(handle);
-    if (!menu)
-        return FALSE;
-    if (item == static_cast<UINT>(-1)) {
-        menu->defaultItem = item;
-        return TRUE;
-    }
-    Menu* owner = nullptr;
-    size_t index = 0;
-    if (!FindItem(handle, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND, &owner, &index) || owner != menu)
-        return FALSE;
-    menu->defaultItem = static_cast<UINT>(index);
-    return TRUE;
 }
 
 BOOL WINAPI TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const void*)
@@ -352,6 +240,11 @@ BOOL WINAPI TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, c
     {
         WmGuard guard(WmLock());
         items = ToNative(menu);
+    }
+    if (TakeCapturedPopupMenu(owner, items)) {
+        // Taken for a tray host that shows the menu itself; its choice comes as WM_COMMAND.
+        SendMessageW(owner, WM_EXITMENULOOP, TRUE, 0);
+        return (flags & TPM_RETURNCMD) ? 0 : TRUE;
     }
     UINT command = backend->TrackNativePopupMenu(owner, items, POINT{x, y}, flags);
     SendMessageW(owner, WM_EXITMENULOOP, TRUE, 0);

@@ -197,8 +197,6 @@ void DispatchIncomingSends(ThreadState& thread)
             sent = thread.inbox.front();
             thread.inbox.pop_front();
         }
-        auto previous = thread.replying;
-        thread.replying = sent;
         LRESULT result = 0;
         bool valid;
         {
@@ -209,7 +207,6 @@ void DispatchIncomingSends(ThreadState& thread)
         if (valid)
             result = sent->call ? sent->call()
                                 : CallWindowLocal(sent->msg.hwnd, sent->msg.message, sent->msg.wParam, sent->msg.lParam);
-        thread.replying = previous;
         CompleteSent(sent, result, valid);
     }
 }
@@ -420,39 +417,6 @@ BOOL WINAPI WaitMessage()
             waitMs = hoverWait;
         WaitForWake(*thread, lock, waitMs);
     }
-    return TRUE;
-}
-
-DWORD WINAPI GetQueueStatus(UINT flags)
-{
-    auto thread = CurrentThread();
-    WmGuard guard(WmLock());
-    DWORD status = 0;
-    if (!thread->posted.empty())
-        status |= QS_POSTMESSAGE;
-    if (!thread->inbox.empty())
-        status |= QS_SENDMESSAGE;
-    if (!thread->raw.empty() || !thread->input.empty())
-        status |= QS_INPUT;
-    if (!thread->timers.empty())
-        status |= QS_TIMER;
-    return (status & flags) << 16 | (status & flags);
-}
-
-BOOL WINAPI InSendMessage() { return CurrentThread()->replying != nullptr; }
-
-BOOL WINAPI ReplyMessage(LRESULT result)
-{
-    auto thread = CurrentThread();
-    auto sent = thread->replying;
-    if (!sent)
-        return FALSE;
-    {
-        WmGuard guard(WmLock());
-        if (sent->done)
-            return FALSE;
-    }
-    CompleteSent(sent, result, true);
     return TRUE;
 }
 

@@ -17,10 +17,3 @@ BOOL SetWindowNativeView(HWND child, void* view)
     UpdateNativeViews(child);
     return TRUE;
 }
-
-void* GetWindowNativeView(HWND child)
-{
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(child);
-    return w ? w->nativeView : nullptr;
-}

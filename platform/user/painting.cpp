@@ -424,13 +424,6 @@ int WINAPI ReleaseDC(HWND, HDC dc)
     return 1;
 }
 
-HWND WINAPI WindowFromDC(HDC dc)
-{
-    WmGuard guard(WmLock());
-    auto it = Dcs().find(dc);
-    return it == Dcs().end() ? nullptr : it->second.hwnd;
-}
-
 DWORD WINAPI GetSysColor(int index)
 {
     static const COLORREF colors[] = {

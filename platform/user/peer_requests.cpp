@@ -6,6 +6,9 @@
 
 #include "platform/core/process.h"
 
+#include <cstdio>
+#include <mutex>
+
 namespace {
 
 // Ours: of this process's number (a peer could name any value).
@@ -51,18 +54,41 @@ void Answer(PeerReply& reply, bool delivered, LRESULT result)
     reply.Send(peer::Kind::MessageReply, peer::Encode(peer::MessageResult{delivered, static_cast<std::uint64_t>(result)}));
 }
 
+// Said once per process: a peer that keeps trying must not flood the log.
+void ReportDropped(std::uint32_t window, UINT message)
+{
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        std::fprintf(stderr,
+                     "morvane: dropped message 0x%04X of another process to window %u, which does not take it from "
+                     "other processes (later ones are dropped without a word)\n",
+                     message, window);
+    });
+}
+
+// Whether a message of another process may reach our window `value`: only one the window
+// takes from other processes. The window procedure would otherwise read the peer's numbers as
+// whatever the message means here (a pointer, a command); the rest is dropped.
+bool Admitted(std::uint32_t value, UINT message)
+{
+    bool admitted;
+    {
+        WmGuard guard(WmLock());
+        Window* w = OwnWindow(value);
+        if (!w || w->destroying)
+            return false;
+        admitted = AcceptsFromPeers(*w, message);
+    }
+    if (!admitted)
+        ReportDropped(value, message);
+    return admitted;
+}
+
 void Post(const peer::MessageRequest& request, PeerReply& reply)
 {
-    bool delivered = false;
-    if (IsCrossProcessMessage(request.message)) {
-        bool ours;
-        {
-            WmGuard guard(WmLock());
-            ours = OwnWindow(request.hwnd) != nullptr;
-        }
-        delivered = ours && PostMessageW(HandleFromValue(request.hwnd), request.message, static_cast<WPARAM>(request.wParam),
-                                         static_cast<LPARAM>(request.lParam));
-    }
+    bool delivered = Admitted(request.hwnd, request.message) &&
+                     PostMessageW(HandleFromValue(request.hwnd), request.message, static_cast<WPARAM>(request.wParam),
+                                  static_cast<LPARAM>(request.lParam));
     Answer(reply, delivered, 0);
 }
 
@@ -90,7 +116,7 @@ void QueueOnWindowThread(const std::shared_ptr<SentMessage>& sent, const std::sh
 
 void Send(const peer::MessageRequest& request, const std::shared_ptr<PeerReply>& reply)
 {
-    if (!IsCrossProcessMessage(request.message)) {
+    if (!Admitted(request.hwnd, request.message)) {
         Answer(*reply, false, 0);
         return;
     }
@@ -127,7 +153,11 @@ bool InsertAfterOf(std::uint32_t value, HWND& insertAfter)
 void Place(const peer::WindowPosRequest& request, const std::shared_ptr<PeerReply>& reply)
 {
     HWND insertAfter = nullptr;
-    if (!IsCrossProcessPlacement(request.flags) || !InsertAfterOf(request.insertAfter, insertAfter)) {
+    // No window grows beyond what the user could drag it to: a peer asking for a larger one
+    // would only make us allocate its backing store.
+    bool sizeFits = (request.flags & SWP_NOSIZE) ||
+                    (request.cx <= GetSystemMetrics(SM_CXMAXTRACK) && request.cy <= GetSystemMetrics(SM_CYMAXTRACK));
+    if (!IsCrossProcessPlacement(request.flags) || !sizeFits || !InsertAfterOf(request.insertAfter, insertAfter)) {
         Answer(*reply, false, 0);
         return;
     }

@@ -14,12 +14,14 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <mutex>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,8 +37,33 @@ bool SameUser(int fd)
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == getuid();
 }
 
-// The desktop's folder, made if missing; refused unless it is a real folder of ours that no one
-// else may open.
+// Whether `name` is a real folder (made if missing) of ours that no one else may open.
+bool PrivateFolder(const std::string& name)
+{
+    if (mkdir(name.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st{};
+    return lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+}
+
+// The folder for the user's private files when there is no runtime folder: $XDG_CACHE_HOME, or
+// ~/.cache (made if missing); empty when neither can be had.
+std::string CacheHome()
+{
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
+        return cache;
+    const char* home = std::getenv("HOME");
+    if (!home || *home != '/')
+        return {};
+    std::string cache = std::string(home) + "/.cache";
+    if (mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return cache;
+}
+
+// The desktop's folder, made if missing: in $XDG_RUNTIME_DIR; without one, in /tmp, unless
+// another user got there first (the name is easy to guess) or made it open to others: then in
+// the user's own cache folder, which every process of the user picks the same way.
 std::string OpenFolder()
 {
     WindowBackend* backend = GetWindowBackend();
@@ -46,17 +73,19 @@ std::string OpenFolder()
     for (char& c : desktop)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
             c = '_';
-    std::string name;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
-        name = std::string(runtime) + "/morvane-windows-" + desktop;
-    else
-        name = "/tmp/morvane-windows-" + std::to_string(getuid()) + "-" + desktop;
-    if (mkdir(name.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    struct stat st{};
-    if (lstat(name.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
-        return {};
-    return name;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
+        std::string name = std::string(runtime) + "/morvane-windows-" + desktop;
+        return PrivateFolder(name) ? name : std::string();
+    }
+    std::string shared = "/tmp/morvane-windows-" + std::to_string(getuid()) + "-" + desktop;
+    if (PrivateFolder(shared))
+        return shared;
+    std::string cache = CacheHome();
+    std::string own = cache.empty() ? std::string() : cache + "/morvane-windows-" + desktop;
+    bool usable = !own.empty() && PrivateFolder(own);
+    std::fprintf(stderr, "morvane: %s is not a private folder of this user; windows of other processes %s\n",
+                 shared.c_str(), usable ? ("meet in " + own).c_str() : "cannot be reached");
+    return usable ? own : std::string();
 }
 
 bool SocketAddress(const std::string& folder, std::uint32_t number, sockaddr_un& address)
@@ -153,6 +182,7 @@ bool ReadRequest(const std::shared_ptr<Connection>& connection)
     if (consumed != connection->input.size() || static_cast<std::uint32_t>(frame.kind) >= 0x80)
         return false;
     connection->requestTaken = true;
+    connection->deadline = Clock::now() + std::chrono::milliseconds(kPeerReplyBoundMs);
     connection->input.clear();
     ServePeerRequest(frame, std::make_shared<ConnectionReply>(connection));
     return true;
@@ -167,11 +197,9 @@ void Serve(int listener)
         int timeoutMs = -1;
         for (auto& c : connections) {
             fds.push_back({c->fd, POLLIN, 0});
-            if (!c->requestTaken) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c->deadline - now).count();
-                int ms = static_cast<int>(std::max<long long>(0, left)) + 1;
-                timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
-            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c->deadline - now).count();
+            int ms = static_cast<int>(std::max<long long>(0, left)) + 1;
+            timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
         }
         if (poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR)
             return;
@@ -182,8 +210,11 @@ void Serve(int listener)
             bool keep = true;
             if (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR))
                 keep = ReadRequest(c);
-            if (keep && !c->requestTaken && now >= c->deadline)
-                keep = false;  // a peer that says nothing, or too little, is not waited for
+            // A peer that says nothing, or too little, is not waited for; nor one that holds the
+            // connection after its request (it has had its answer, or has given up on it: a
+            // requester waits no longer than the bound). So no peer holds a place for long.
+            if (keep && now >= c->deadline)
+                keep = false;
             if (keep)
                 kept.push_back(c);
             else
@@ -283,11 +314,54 @@ bool ReadReply(int fd, std::vector<std::uint8_t>& input, peer::Frame& reply, boo
     return false;
 }
 
+// The socket a number names now: another process that claims the number binds a new one.
+struct SocketIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const SocketIdentity&) const = default;
+};
+
+bool IdentityOf(const char* path, SocketIdentity& identity)
+{
+    struct stat st{};
+    if (lstat(path, &st) != 0 || !S_ISSOCK(st.st_mode))
+        return false;
+    identity = SocketIdentity{st.st_dev, st.st_ino};
+    return true;
+}
+
+// Peers that once let a request run past the bound. Such a process is taken for gone, with all
+// its windows: asking it again would hold every caller up to the bound once more (a frame that
+// asks its game window at each F11 and at its end).
+std::mutex g_forgottenMutex;
+std::vector<std::pair<std::uint32_t, SocketIdentity>>& Forgotten()
+{
+    static auto& forgotten = *new std::vector<std::pair<std::uint32_t, SocketIdentity>>;
+    return forgotten;
+}
+
+bool IsForgotten(std::uint32_t number, const SocketIdentity& identity)
+{
+    std::lock_guard<std::mutex> guard(g_forgottenMutex);
+    for (const auto& [n, id] : Forgotten())
+        if (n == number && id == identity)
+            return true;
+    return false;
+}
+
+void Forget(std::uint32_t number, const SocketIdentity& identity)
+{
+    std::lock_guard<std::mutex> guard(g_forgottenMutex);
+    auto& forgotten = Forgotten();
+    std::erase_if(forgotten, [&](const auto& entry) { return entry.first == number; });
+    forgotten.emplace_back(number, identity);
+}
+
+bool MissedTheBound(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == ETIMEDOUT; }
+
 }  // namespace
 
 std::uint32_t ProcessWindowNumber() { return TheClaim().number; }
-
-std::string PeerFolder() { return TheClaim().folder; }
 
 std::vector<std::uint32_t> PeerNumbers()
 {
@@ -318,6 +392,9 @@ bool ExchangeWithPeer(std::uint32_t number, peer::Kind kind, const std::vector<s
     sockaddr_un address{};
     if (claim.folder.empty() || number == 0 || number > kMaxPeerNumber || !SocketAddress(claim.folder, number, address))
         return false;
+    SocketIdentity identity;
+    if (!IdentityOf(address.sun_path, identity) || IsForgotten(number, identity))
+        return false;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
@@ -325,18 +402,31 @@ bool ExchangeWithPeer(std::uint32_t number, peer::Kind kind, const std::vector<s
         int fd;
         ~Closer() { close(fd); }
     } closer{fd};
-    // A refused connection is a process that died: its socket is left, nobody listens.
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || !SameUser(fd))
-        return false;
+    // Bounded from the start: a peer that accepts nothing leaves a connection waiting in its
+    // backlog, and a full backlog holds connect itself.
     SetSendBound(fd);
-    if (!WriteAll(fd, peer::EncodeFrame(kind, payload)))
+    // A refused connection is a process that died: its socket is left, nobody listens.
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        if (MissedTheBound(errno))
+            Forget(number, identity);
         return false;
+    }
+    if (!SameUser(fd))
+        return false;
+    if (!WriteAll(fd, peer::EncodeFrame(kind, payload))) {
+        if (MissedTheBound(errno))
+            Forget(number, identity);
+        return false;
+    }
     auto deadline = Clock::now() + std::chrono::milliseconds(kPeerReplyBoundMs);
     std::vector<std::uint8_t> input;
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return false;  // a peer that hangs does not hold us longer than the bound
+        if (left <= 0) {
+            // A peer that hangs does not hold us longer than the bound, and never again.
+            Forget(number, identity);
+            return false;
+        }
         pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
         int n = poll(fds, wakeFd >= 0 ? 2 : 1, static_cast<int>(left));
         if (n < 0 && errno != EINTR)

@@ -4,17 +4,20 @@
 // headless screen only when named) owns a small number (1..kMaxPeerNumber) for as long as it
 // runs, held by an advisory lock on "<n>.lock" in the desktop's folder that only the user may
 // open (0700): $XDG_RUNTIME_DIR/morvane-windows-<desktop>, or /tmp/morvane-windows-<uid>-<desktop>
-// without a runtime folder. The
-// number is part of every window handle of the process, and the process listens on the Unix
-// socket "<n>" in that folder. A thread of the transport accepts connections, checks that the
+// without a runtime folder, or, when that one is another user's or open to others,
+// $XDG_CACHE_HOME/morvane-windows-<desktop> (~/.cache without XDG_CACHE_HOME). The number is
+// part of every window handle of the process, and the process listens on the Unix socket "<n>"
+// in that folder. A thread of the transport accepts connections, checks that the
 // peer is the same user (SO_PEERCRED; anyone else is closed on at once), reads one request per
 // connection and hands it to ServePeerRequest. A connection that does not deliver a whole,
 // well-formed request within kPeerReplyBoundMs, or sends bytes the decoder rejects, is dropped;
-// the others are served on.
+// so is one still open kPeerReplyBoundMs after its request (no one holds a place for long); the
+// others are served on.
 //
 // The requesting side connects, writes its request and waits for the one reply: a peer that
 // died fails the exchange at once (refused connection, or end of stream), a peer that does not
-// answer fails it after kPeerReplyBoundMs.
+// answer fails it after kPeerReplyBoundMs and is forgotten: every later exchange with it fails
+// at once, as if the process were gone, until another process claims its number.
 #pragma once
 
 #include "platform/user/peer_wire.h"
@@ -34,8 +37,6 @@ constexpr int kPeerReplyBoundMs = 5000;
 std::uint32_t ProcessWindowNumber();
 // The numbers of the other processes that listen now (present sockets, unchecked).
 std::vector<std::uint32_t> PeerNumbers();
-// The folder of the sockets (empty when none could be had).
-std::string PeerFolder();
 
 // The answer to one request; written once, from any thread.
 class PeerReply {

@@ -60,7 +60,6 @@ void DestroyThreadWindows(DWORD id)
 }  // namespace
 
 void SetEventThread(DWORD id) { g_eventThread = id; }
-DWORD EventThread() { return g_eventThread; }
 
 DWORD CurrentThreadId()
 {

@@ -121,7 +121,6 @@ struct ThreadState {
     MSG current{};  // last message retrieved (GetMessageTime/Pos)
     LPARAM currentExtraInfo = 0;  // GetMessageExtraInfo of that message
     int sendDepth = 0;
-    std::shared_ptr<SentMessage> replying;  // cross-thread send being handled
 };
 
 DWORD CurrentThreadId();

@@ -11,7 +11,6 @@
 #include <cairo.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,7 +49,6 @@ struct Window {
     bool hiddenWithOwner = false;  // hidden because the owner was minimised; shown again with it
 
     std::vector<BYTE> extra;
-    std::map<std::wstring, HANDLE> props;
 
     RECT update{};  // invalid area, client coordinates (bounding rectangle)
     bool updateErase = false;
@@ -76,6 +74,8 @@ struct Window {
     HICON bigIcon = nullptr;    // WM_SETICON; not owned: the caller destroys its icons
     HICON smallIcon = nullptr;
     LONG_PTR controlState = 0;  // built-in controls keep their state here
+    // Messages this window takes from other processes (ChangeWindowMessageFilterEx).
+    std::vector<UINT> acceptedFromPeers;
 };
 
 std::recursive_mutex& WmLock();

@@ -111,9 +111,10 @@ public:
     // both change in one placement, so the rectangle is known when the mode is realised.
     virtual void SetNativeWindowState(HWND hwnd, NativeWindowState state) = 0;
     virtual void SetNativeWindowTitle(HWND hwnd, const std::wstring& title) = 0;
-    // The picture the desktop shows for the window (taskbar, switcher): a premultiplied ARGB32
-    // image surface, or null for none. Valid only during the call: keep a copy or a reference.
-    virtual void SetNativeWindowIcon(HWND hwnd, cairo_surface_t* icon) = 0;
+    // The pictures the desktop shows for the window (taskbar, switcher, title bar): premultiplied
+    // ARGB32 image surfaces of different sizes, the one to prefer first; empty for none. Valid
+    // only during the call: keep copies or references.
+    virtual void SetNativeWindowIcon(HWND hwnd, const std::vector<cairo_surface_t*>& pictures) = 0;
     virtual void SetNativeWindowOwner(HWND hwnd, HWND owner) = 0;
     virtual void SetNativeWindowTopmost(HWND hwnd, bool topmost) = 0;
     // Raise above the other windows of the application (BringWindowToTop, activation).
@@ -203,4 +204,3 @@ WindowBackend* GetWindowBackend();
 // over the child's rectangle, following moves, resizes and visibility. A null view detaches.
 // FALSE for an invalid handle or a top-level window.
 BOOL SetWindowNativeView(HWND child, void* view);
-void* GetWindowNativeView(HWND child);

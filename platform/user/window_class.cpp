@@ -130,16 +130,6 @@ BOOL WINAPI GetClassInfoExW(HINSTANCE, LPCWSTR className, WNDCLASSEXW* wc)
     return cls->atom;
 }
 
-BOOL WINAPI GetClassInfoW(HINSTANCE instance, LPCWSTR className, WNDCLASSW* wc)
-{
-    WNDCLASSEXW ex{};
-    if (!wc || !GetClassInfoExW(instance, className, &ex))
-        return FALSE;
-    *wc = WNDCLASSW{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon, ex.hCursor,
-                    ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
-    return TRUE;
-}
-
 int WINAPI GetClassNameW(HWND hwnd, LPWSTR buffer, int maxCount)
 {
     WmGuard guard(WmLock());
@@ -154,55 +144,3 @@ int WINAPI GetClassNameW(HWND hwnd, LPWSTR buffer, int maxCount)
     return n;
 }
 
-ULONG_PTR WINAPI GetClassLongPtrW(HWND hwnd, int index)
-{
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(hwnd);
-    if (!w)
-        return 0;
-    WindowClass* cls = w->cls;
-    switch (index) {
-    case GCLP_HBRBACKGROUND: return reinterpret_cast<ULONG_PTR>(cls->background);
-    case GCLP_HCURSOR: return reinterpret_cast<ULONG_PTR>(cls->cursor);
-    case GCLP_HICON: return reinterpret_cast<ULONG_PTR>(cls->icon);
-    case GCLP_HICONSM: return reinterpret_cast<ULONG_PTR>(cls->iconSmall);
-    case GCLP_HMODULE: return reinterpret_cast<ULONG_PTR>(cls->instance);
-    case GCLP_WNDPROC: return reinterpret_cast<ULONG_PTR>(cls->proc);
-    case GCL_STYLE: return cls->style;
-    case GCL_CBWNDEXTRA: return static_cast<ULONG_PTR>(cls->wndExtra);
-    case GCL_CBCLSEXTRA: return static_cast<ULONG_PTR>(cls->clsExtra);
-    case GCW_ATOM: return cls->atom;
-    default:
-        if (index >= 0 && static_cast<size_t>(index) + sizeof(ULONG_PTR) <= cls->extra.size()) {
-            ULONG_PTR value;
-            memcpy(&value, cls->extra.data() + index, sizeof value);
-            return value;
-        }
-        return 0;
-    }
-}
-
-ULONG_PTR WINAPI SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value)
-{
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(hwnd);
-    if (!w)
-        return 0;
-    ULONG_PTR old = GetClassLongPtrW(hwnd, index);
-    WindowClass* cls = w->cls;
-    switch (index) {
-    case GCLP_HBRBACKGROUND: cls->background = reinterpret_cast<HBRUSH>(value); break;
-    case GCLP_HCURSOR: cls->cursor = reinterpret_cast<HCURSOR>(value); break;
-    case GCLP_HICON: cls->icon = reinterpret_cast<HICON>(value); break;
-    case GCLP_HICONSM: cls->iconSmall = reinterpret_cast<HICON>(value); break;
-    case GCL_STYLE: cls->style = static_cast<UINT>(value); break;
-    case GCLP_WNDPROC: cls->proc = reinterpret_cast<WNDPROC>(value); break;
-    default:
-        if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= cls->extra.size()) {
-            memcpy(cls->extra.data() + index, &value, sizeof value);
-            break;
-        }
-        return 0;
-    }
-    return old;
-}

@@ -163,37 +163,3 @@ LONG WINAPI SetWindowLongW(HWND hwnd, int index, LONG value)
                                                                    : static_cast<LONG_PTR>(value);
     return static_cast<LONG>(SetWindowLongPtrW(hwnd, index, wide));
 }
-
-BOOL WINAPI SetPropW(HWND hwnd, LPCWSTR name, HANDLE data)
-{
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(hwnd);
-    if (!w || !name || IS_INTRESOURCE(name))
-        return FALSE;
-    w->props[name] = data;
-    return TRUE;
-}
-
-HANDLE WINAPI GetPropW(HWND hwnd, LPCWSTR name)
-{
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(hwnd);
-    if (!w || !name || IS_INTRESOURCE(name))
-        return nullptr;
-    auto it = w->props.find(name);
-    return it == w->props.end() ? nullptr : it->second;
-}
-
-HANDLE WINAPI RemovePropW(HWND hwnd, LPCWSTR name)
-{
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(hwnd);
-    if (!w || !name || IS_INTRESOURCE(name))
-        return nullptr;
-    auto it = w->props.find(name);
-    if (it == w->props.end())
-        return nullptr;
-    HANDLE data = it->second;
-    w->props.erase(it);
-    return data;
-}

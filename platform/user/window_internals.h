@@ -74,6 +74,10 @@ void RunMoveLoop(HWND hwnd);
 // would (WM_MOUSEACTIVATE) and gives `view` the focus. Lock not held.
 void HandleViewClick(HWND view);
 
+// ---- Other processes (message_filter.cpp) ----
+// Whether w takes `message` from another process (ChangeWindowMessageFilterEx). Lock held.
+bool AcceptsFromPeers(const Window& w, UINT message);
+
 // ---- Hooks ----
 LRESULT CallCbtHook(int code, WPARAM wParam, LPARAM lParam, bool& hooked);
 

@@ -7,4 +7,3 @@
 void ReleaseThreadWindows(DWORD threadId);
 // The event thread is the one that installed the backend; it waits in the backend's loop.
 void SetEventThread(DWORD id);
-DWORD EventThread();

@@ -241,10 +241,12 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
             pos.cx = Width(w->rect);
             pos.cy = Height(w->rect);
         }
-        if (pos.cx < 0)
-            pos.cx = 0;
-        if (pos.cy < 0)
-            pos.cy = 0;
+        // Windows keeps window coordinates in 16 bits; so a rectangle's right and bottom
+        // edges never overflow, whatever a caller (or another process) asks for.
+        pos.x = std::clamp(pos.x, -32768, 32767);
+        pos.y = std::clamp(pos.y, -32768, 32767);
+        pos.cx = std::clamp(pos.cx, 0, 32767);
+        pos.cy = std::clamp(pos.cy, 0, 32767);
         bool visible = (w->style & WS_VISIBLE) != 0;
         if ((flags & SWP_SHOWWINDOW) && visible)
             pos.flags &= ~SWP_SHOWWINDOW;

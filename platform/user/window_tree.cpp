@@ -317,15 +317,6 @@ HWND WINAPI GetWindow(HWND hwnd, UINT relation)
     }
 }
 
-HWND WINAPI GetTopWindow(HWND hwnd)
-{
-    if (!hwnd) {
-        WmGuard guard(WmLock());
-        return TopLevelOrder().empty() ? nullptr : TopLevelOrder().front();
-    }
-    return GetWindow(hwnd, GW_CHILD);
-}
-
 HWND WINAPI GetDesktopWindow()
 {
     WmGuard guard(WmLock());
@@ -412,34 +403,7 @@ BOOL CallForEach(const std::vector<HWND>& list, WNDENUMPROC proc, LPARAM lParam)
             return FALSE;
     return TRUE;
 }
-
-void CollectDescendants(HWND hwnd, std::vector<HWND>& out)
-{
-    Window* w = LookupWindow(hwnd);
-    if (!w)
-        return;
-    for (HWND child : w->children) {
-        out.push_back(child);
-        CollectDescendants(child, out);
-    }
-}
 }  // namespace
-
-BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam)
-{
-    std::vector<HWND> list;
-    {
-        WmGuard guard(WmLock());
-        if (parent)
-            CollectDescendants(parent, list);
-        else
-            for (HWND top : TopLevelOrder()) {
-                list.push_back(top);
-                CollectDescendants(top, list);
-            }
-    }
-    return CallForEach(list, proc, lParam);
-}
 
 BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM lParam)
 {

@@ -219,10 +219,7 @@ ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* wc);
 ATOM WINAPI RegisterClassW(const WNDCLASSW* wc);
 BOOL WINAPI UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 BOOL WINAPI GetClassInfoExW(HINSTANCE instance, LPCWSTR className, WNDCLASSEXW* wc);
-BOOL WINAPI GetClassInfoW(HINSTANCE instance, LPCWSTR className, WNDCLASSW* wc);
 int WINAPI GetClassNameW(HWND hwnd, LPWSTR buffer, int maxCount);
-ULONG_PTR WINAPI GetClassLongPtrW(HWND hwnd, int index);
-ULONG_PTR WINAPI SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value);
 
 // ---- Windows -------------------------------------------------------------------------------
 HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
@@ -244,13 +241,11 @@ HWND WINAPI GetParent(HWND hwnd);
 HWND WINAPI SetParent(HWND child, HWND newParent);
 HWND WINAPI GetAncestor(HWND hwnd, UINT flags);
 HWND WINAPI GetWindow(HWND hwnd, UINT relation);
-HWND WINAPI GetTopWindow(HWND hwnd);
 HWND WINAPI GetDesktopWindow();
 HWND WINAPI GetDlgItem(HWND dialog, int id);
 int WINAPI GetDlgCtrlID(HWND hwnd);
 HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName);
 HWND WINAPI FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR windowName);
-BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM lParam);
 BOOL WINAPI EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam);
 DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
@@ -263,9 +258,6 @@ LONG_PTR WINAPI GetWindowLongPtrW(HWND hwnd, int index);
 LONG_PTR WINAPI SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value);
 LONG WINAPI GetWindowLongW(HWND hwnd, int index);
 LONG WINAPI SetWindowLongW(HWND hwnd, int index, LONG value);
-BOOL WINAPI SetPropW(HWND hwnd, LPCWSTR name, HANDLE data);
-HANDLE WINAPI GetPropW(HWND hwnd, LPCWSTR name);
-HANDLE WINAPI RemovePropW(HWND hwnd, LPCWSTR name);
 
 // ---- Position, size, visibility ------------------------------------------------------------
 BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
@@ -278,7 +270,6 @@ BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point);
 BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point);
 int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 HWND WINAPI WindowFromPoint(POINT point);
-HWND WINAPI ChildWindowFromPoint(HWND parent, POINT point);
 BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 BOOL WINAPI SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
@@ -306,9 +297,6 @@ BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, U
 BOOL WINAPI TranslateMessage(const MSG* msg);
 LRESULT WINAPI DispatchMessageW(const MSG* msg);
 BOOL WINAPI WaitMessage();
-DWORD WINAPI GetQueueStatus(UINT flags);
-BOOL WINAPI InSendMessage();
-BOOL WINAPI ReplyMessage(LRESULT result);
 LONG WINAPI GetMessageTime();
 // For a key typed into an embedded native view: the backend's token of the held native event.
 LPARAM WINAPI GetMessageExtraInfo();
@@ -316,6 +304,24 @@ DWORD WINAPI GetMessagePos();
 LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 UINT WINAPI RegisterWindowMessageW(LPCWSTR name);
+
+// Which messages a window takes from the user's other processes. None at first: a message from
+// another process reaches a window only once the window has allowed it here, so no peer can
+// drive a window procedure that was never meant to serve one. Only messages whose parameters are
+// plain numbers can be allowed (a pointer of another process means nothing here); the window
+// must be one of the calling process's. MSGFLT_RESET forgets every allowed message.
+#define MSGFLT_RESET 0
+#define MSGFLT_ALLOW 1
+#define MSGFLT_DISALLOW 2
+#define MSGFLTINFO_NONE 0
+#define MSGFLTINFO_ALREADYALLOWED_FORWND 1
+#define MSGFLTINFO_ALREADYDISALLOWED_FORWND 2
+struct CHANGEFILTERSTRUCT {
+    DWORD cbSize;
+    DWORD ExtStatus;
+};
+using PCHANGEFILTERSTRUCT = CHANGEFILTERSTRUCT*;
+BOOL WINAPI ChangeWindowMessageFilterEx(HWND hwnd, UINT message, DWORD action, PCHANGEFILTERSTRUCT changeFilterStruct);
 
 HHOOK WINAPI SetWindowsHookExW(int hookId, HOOKPROC proc, HINSTANCE module, DWORD threadId);
 BOOL WINAPI UnhookWindowsHookEx(HHOOK hook);
@@ -336,7 +342,6 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 HDC WINAPI GetDC(HWND hwnd);
 HDC WINAPI GetWindowDC(HWND hwnd);
 int WINAPI ReleaseDC(HWND hwnd, HDC dc);
-HWND WINAPI WindowFromDC(HDC dc);
 DWORD WINAPI GetSysColor(int index);
 HBRUSH WINAPI GetSysColorBrush(int index);
 
@@ -344,10 +349,7 @@ HBRUSH WINAPI GetSysColorBrush(int index);
 BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT track);
 HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HCURSOR WINAPI SetCursor(HCURSOR cursor);
-HCURSOR WINAPI GetCursor();
 BOOL WINAPI GetCursorPos(LPPOINT point);
-BOOL WINAPI SetCursorPos(int x, int y);
-UINT WINAPI GetDoubleClickTime();
 SHORT WINAPI GetKeyState(int virtualKey);
 SHORT WINAPI GetAsyncKeyState(int virtualKey);
 BOOL WINAPI RegisterHotKey(HWND hwnd, int id, UINT modifiers, UINT virtualKey);
@@ -357,22 +359,14 @@ BOOL WINAPI UnregisterHotKey(HWND hwnd, int id);
 HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
 HWND WINAPI CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent, DLGPROC proc,
                                        LPARAM param);
-INT_PTR WINAPI DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
 INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent,
                                        DLGPROC proc, LPARAM param);
 BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
 BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG msg);
 LRESULT WINAPI DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL WINAPI SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
-UINT WINAPI GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int maxCount);
 BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
-LONG WINAPI GetDialogBaseUnits();
 HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
-HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
-BOOL WINAPI CheckDlgButton(HWND dialog, int id, UINT check);
-UINT WINAPI IsDlgButtonChecked(HWND dialog, int id);
-int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
 // ---- Menus ---------------------------------------------------------------------------------
 HMENU WINAPI LoadMenuW(HINSTANCE instance, LPCWSTR name);
@@ -383,16 +377,8 @@ BOOL WINAPI IsMenu(HMENU menu);
 HMENU WINAPI GetSubMenu(HMENU menu, int position);
 int WINAPI GetMenuItemCount(HMENU menu);
 UINT WINAPI GetMenuItemID(HMENU menu, int position);
-int WINAPI GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int maxCount, UINT flags);
-UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
 BOOL WINAPI AppendMenuW(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCWSTR text);
-BOOL WINAPI InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCWSTR text);
-BOOL WINAPI ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCWSTR text);
-BOOL WINAPI RemoveMenu(HMENU menu, UINT position, UINT flags);
-BOOL WINAPI DeleteMenu(HMENU menu, UINT position, UINT flags);
 UINT WINAPI EnableMenuItem(HMENU menu, UINT item, UINT enable);
-DWORD WINAPI CheckMenuItem(HMENU menu, UINT item, UINT check);
-BOOL WINAPI SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);
 BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 BOOL WINAPI TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const void* params);
 

@@ -7,7 +7,7 @@ ConnectionPoint::~ConnectionPoint()
 
 void ConnectionPoint::Fire(DISPID id, DISPPARAMS& params)
 {
-    std::vector<Connection> sinks = connections_;
+    std::vector<Connection> sinks = m_connections;
     for (const Connection& connection : sinks)
         connection.sink->AddRef();
     for (const Connection& connection : sinks) {
@@ -19,7 +19,7 @@ void ConnectionPoint::Fire(DISPID id, DISPPARAMS& params)
 void ConnectionPoint::DisconnectAll()
 {
     std::vector<Connection> sinks;
-    sinks.swap(connections_);
+    sinks.swap(m_connections);
     for (const Connection& connection : sinks)
         connection.sink->Release();
 }
@@ -41,7 +41,7 @@ HRESULT ConnectionPoint::GetConnectionInterface(IID* iid)
 {
     if (iid == nullptr)
         return E_POINTER;
-    *iid = iid_;
+    *iid = m_iid;
     return S_OK;
 }
 
@@ -49,8 +49,8 @@ HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer**
 {
     if (container == nullptr)
         return E_POINTER;
-    container_.AddRef();
-    *container = &container_;
+    m_container.AddRef();
+    *container = &m_container;
     return S_OK;
 }
 
@@ -64,20 +64,20 @@ HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie)
     // A sink answers the event interface itself (a dispinterface, so its table is IDispatch's)
     // or plain IDispatch.
     IDispatch* dispatch = nullptr;
-    if (FAILED(sink->QueryInterface(iid_, reinterpret_cast<void**>(&dispatch))) &&
+    if (FAILED(sink->QueryInterface(m_iid, reinterpret_cast<void**>(&dispatch))) &&
         FAILED(sink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))))
         return CONNECT_E_CANNOTCONNECT;
-    *cookie = nextCookie_++;
-    connections_.push_back({*cookie, dispatch});
+    *cookie = m_nextCookie++;
+    m_connections.push_back({*cookie, dispatch});
     return S_OK;
 }
 
 HRESULT ConnectionPoint::Unadvise(DWORD cookie)
 {
-    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
         if (it->cookie == cookie) {
             IDispatch* sink = it->sink;
-            connections_.erase(it);
+            m_connections.erase(it);
             sink->Release();
             return S_OK;
         }

@@ -11,12 +11,12 @@
 
 class ConnectionPoint final : public IConnectionPoint {
 public:
-    ConnectionPoint(IConnectionPointContainer& container, const IID& iid) : container_(container), iid_(iid) {}
+    ConnectionPoint(IConnectionPointContainer& container, const IID& iid) : m_container(container), m_iid(iid) {}
     ~ConnectionPoint();
     ConnectionPoint(const ConnectionPoint&) = delete;
     ConnectionPoint& operator=(const ConnectionPoint&) = delete;
 
-    const IID& Iid() const { return iid_; }
+    const IID& Iid() const { return m_iid; }
 
     // Calls every connected sink. A sink may connect or disconnect sinks (itself included)
     // while it is called; those changes take effect for the next event.
@@ -25,8 +25,8 @@ public:
     void DisconnectAll();
 
     HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override { return container_.AddRef(); }
-    ULONG Release() override { return container_.Release(); }
+    ULONG AddRef() override { return m_container.AddRef(); }
+    ULONG Release() override { return m_container.Release(); }
     HRESULT GetConnectionInterface(IID* iid) override;
     HRESULT GetConnectionPointContainer(IConnectionPointContainer** container) override;
     HRESULT Advise(IUnknown* sink, DWORD* cookie) override;
@@ -38,8 +38,8 @@ private:
         IDispatch* sink;
     };
 
-    IConnectionPointContainer& container_;
-    IID iid_;
-    std::vector<Connection> connections_;
-    DWORD nextCookie_ = 1;
+    IConnectionPointContainer& m_container;
+    IID m_iid;
+    std::vector<Connection> m_connections;
+    DWORD m_nextCookie = 1;
 };

@@ -3,19 +3,19 @@
 #include "platform/web/html_element.h"
 #include "platform/web/html_event_obj.h"
 
-HtmlDocument::HtmlDocument(Owner& owner, std::string url) : owner_(&owner), url_(std::move(url)) {}
+HtmlDocument::HtmlDocument(Owner& owner, std::string url) : m_owner(&owner), m_url(std::move(url)) {}
 
 void HtmlDocument::Detach()
 {
-    if (owner_ != nullptr)
-        title_ = owner_->CurrentTitle();
-    owner_ = nullptr;
-    events_.DisconnectAll();
+    if (m_owner != nullptr)
+        m_title = m_owner->CurrentTitle();
+    m_owner = nullptr;
+    m_events.DisconnectAll();
 }
 
 void HtmlDocument::FireClick(const std::vector<DomElementSnapshot>& chain)
 {
-    if (owner_ == nullptr)
+    if (m_owner == nullptr)
         return;
     AddRef(); // a sink may drop the last other reference while it runs
     auto* event = new HtmlEventObj("click", HtmlElement::FromChain(chain));
@@ -24,7 +24,7 @@ void HtmlDocument::FireClick(const std::vector<DomElementSnapshot>& chain)
     argument.vt = VT_DISPATCH;
     argument.pdispVal = event; // the variant takes over the creation reference
     DISPPARAMS params{&argument, nullptr, 1, 0};
-    events_.Fire(DISPID_HTMLDOCUMENTEVENTS2_ONCLICK, params);
+    m_events.Fire(DISPID_HTMLDOCUMENTEVENTS2_ONCLICK, params);
     VariantClear(&argument);
     Release();
 }
@@ -39,7 +39,7 @@ HRESULT HtmlDocument::QueryInterface(REFIID riid, void** object)
     } else if (riid == IID_IConnectionPointContainer) {
         *object = static_cast<IConnectionPointContainer*>(this);
     } else if (riid == IID_IOleInPlaceActiveObject || riid == IID_IOleWindow) {
-        IOleInPlaceActiveObject* active = owner_ ? owner_->ActiveObject() : nullptr;
+        IOleInPlaceActiveObject* active = m_owner ? m_owner->ActiveObject() : nullptr;
         if (active == nullptr)
             return E_NOINTERFACE;
         return active->QueryInterface(riid, object);
@@ -52,12 +52,12 @@ HRESULT HtmlDocument::QueryInterface(REFIID riid, void** object)
 
 HRESULT HtmlDocument::get_URL(BSTR* url)
 {
-    return NewBstr(url_, url);
+    return NewBstr(m_url, url);
 }
 
 HRESULT HtmlDocument::get_title(BSTR* title)
 {
-    return NewBstr(owner_ ? owner_->CurrentTitle() : title_, title);
+    return NewBstr(m_owner ? m_owner->CurrentTitle() : m_title, title);
 }
 
 HRESULT HtmlDocument::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
@@ -67,7 +67,7 @@ HRESULT HtmlDocument::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
     *point = nullptr;
     if (iid != DIID_HTMLDocumentEvents2)
         return CONNECT_E_NOCONNECTION;
-    *point = &events_;
-    events_.AddRef();
+    *point = &m_events;
+    m_events.AddRef();
     return S_OK;
 }

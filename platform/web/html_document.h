@@ -44,8 +44,8 @@ public:
 private:
     ~HtmlDocument() override = default;
 
-    Owner* owner_;
-    std::string url_;
-    std::string title_; // kept when the document is detached
-    ConnectionPoint events_{*this, DIID_HTMLDocumentEvents2};
+    Owner* m_owner;
+    std::string m_url;
+    std::string m_title; // kept when the document is detached
+    ConnectionPoint m_events{*this, DIID_HTMLDocumentEvents2};
 };

@@ -3,14 +3,14 @@
 #include <glib.h>
 
 HtmlElement::HtmlElement(DomElementSnapshot snapshot, HtmlElement* parent)
-    : snapshot_(std::move(snapshot)), parent_(parent)
+    : m_snapshot(std::move(snapshot)), m_parent(parent)
 {
 }
 
 HtmlElement::~HtmlElement()
 {
-    if (parent_ != nullptr)
-        parent_->Release();
+    if (m_parent != nullptr)
+        m_parent->Release();
 }
 
 HtmlElement* HtmlElement::FromChain(const std::vector<DomElementSnapshot>& chain)
@@ -36,7 +36,7 @@ HRESULT HtmlElement::QueryInterface(REFIID riid, void** object)
 
 const std::string* HtmlElement::FindAttribute(const std::string& name, bool exactCase) const
 {
-    for (const auto& [attribute, value] : snapshot_.attributes) {
+    for (const auto& [attribute, value] : m_snapshot.attributes) {
         if (exactCase ? attribute == name : g_ascii_strcasecmp(attribute.c_str(), name.c_str()) == 0)
             return &value;
     }
@@ -63,7 +63,7 @@ HRESULT HtmlElement::getAttribute(BSTR name, LONG flags, VARIANT* value)
 
 HRESULT HtmlElement::get_tagName(BSTR* tagName)
 {
-    return NewBstr(snapshot_.tagName, tagName);
+    return NewBstr(m_snapshot.tagName, tagName);
 }
 
 HRESULT HtmlElement::get_id(BSTR* id)
@@ -76,8 +76,8 @@ HRESULT HtmlElement::get_parentElement(IHTMLElement** parent)
 {
     if (parent == nullptr)
         return E_POINTER;
-    *parent = parent_;
-    if (parent_ != nullptr)
-        parent_->AddRef();
+    *parent = m_parent;
+    if (m_parent != nullptr)
+        m_parent->AddRef();
     return S_OK;
 }

@@ -28,6 +28,6 @@ private:
     ~HtmlElement() override;
     const std::string* FindAttribute(const std::string& name, bool exactCase) const;
 
-    DomElementSnapshot snapshot_;
-    HtmlElement* parent_; // owned reference, or null at the root
+    DomElementSnapshot m_snapshot;
+    HtmlElement* m_parent; // owned reference, or null at the root
 };

@@ -4,8 +4,8 @@
 
 HtmlEventObj::~HtmlEventObj()
 {
-    if (source_ != nullptr)
-        source_->Release();
+    if (m_source != nullptr)
+        m_source->Release();
 }
 
 HRESULT HtmlEventObj::QueryInterface(REFIID riid, void** object)
@@ -25,13 +25,13 @@ HRESULT HtmlEventObj::get_srcElement(IHTMLElement** element)
 {
     if (element == nullptr)
         return E_POINTER;
-    *element = source_;
-    if (source_ != nullptr)
-        source_->AddRef();
+    *element = m_source;
+    if (m_source != nullptr)
+        m_source->AddRef();
     return S_OK;
 }
 
 HRESULT HtmlEventObj::get_type(BSTR* type)
 {
-    return NewBstr(type_, type);
+    return NewBstr(m_type, type);
 }

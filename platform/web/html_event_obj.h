@@ -9,7 +9,7 @@ class HtmlElement;
 class HtmlEventObj final : public DispatchWithoutMembers<IHTMLEventObj>, private RefCounted {
 public:
     // Takes over the reference to source (which may be null).
-    HtmlEventObj(std::string type, HtmlElement* source) : type_(std::move(type)), source_(source) {}
+    HtmlEventObj(std::string type, HtmlElement* source) : m_type(std::move(type)), m_source(source) {}
 
     HRESULT QueryInterface(REFIID riid, void** object) override;
     ULONG AddRef() override { return AddRefImpl(); }
@@ -21,6 +21,6 @@ public:
 private:
     ~HtmlEventObj() override;
 
-    std::string type_;
-    HtmlElement* source_;
+    std::string m_type;
+    HtmlElement* m_source;
 };

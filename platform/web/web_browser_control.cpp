@@ -32,8 +32,8 @@ HRESULT WebBrowserControl::Create(REFIID iid, void** object)
 WebBrowserControl::~WebBrowserControl()
 {
     Shutdown();
-    if (frameObject_ != nullptr)
-        frameObject_->Release();
+    if (m_frameObject != nullptr)
+        m_frameObject->Release();
 }
 
 HRESULT WebBrowserControl::QueryInterface(REFIID riid, void** object)
@@ -64,12 +64,12 @@ HRESULT WebBrowserControl::QueryInterface(REFIID riid, void** object)
 
 HRESULT WebBrowserControl::GoBack()
 {
-    return view_ && view_->GoBack() ? S_OK : E_FAIL;
+    return m_view && m_view->GoBack() ? S_OK : E_FAIL;
 }
 
 HRESULT WebBrowserControl::GoForward()
 {
-    return view_ && view_->GoForward() ? S_OK : E_FAIL;
+    return m_view && m_view->GoForward() ? S_OK : E_FAIL;
 }
 
 HRESULT WebBrowserControl::Navigate(BSTR url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData,
@@ -127,28 +127,28 @@ HRESULT WebBrowserControl::NavigateTo(const std::string& url, VARIANT* flags, VA
     }
 
     std::string address = WebEngineView::FixUpAddress(url);
-    if (!view_) {
+    if (!m_view) {
         // Not active yet: the navigation starts as soon as the view exists.
-        pendingUrl_ = address;
-        pendingHeaders_ = extraHeaders;
-        hasPending_ = true;
+        m_pendingUrl = address;
+        m_pendingHeaders = extraHeaders;
+        m_hasPending = true;
         return S_OK;
     }
-    view_->Load(address, extraHeaders, bypassCache);
+    m_view->Load(address, extraHeaders, bypassCache);
     return S_OK;
 }
 
 HRESULT WebBrowserControl::Refresh()
 {
-    if (!view_)
+    if (!m_view)
         return E_FAIL;
-    view_->Reload(false);
+    m_view->Reload(false);
     return S_OK;
 }
 
 HRESULT WebBrowserControl::Refresh2(VARIANT* level)
 {
-    if (!view_)
+    if (!m_view)
         return E_FAIL;
     LONG value = REFRESH_NORMAL;
     if (!Missing(level)) {
@@ -158,15 +158,15 @@ HRESULT WebBrowserControl::Refresh2(VARIANT* level)
             return E_INVALIDARG;
         value = number.lVal;
     }
-    view_->Reload(value == REFRESH_COMPLETELY);
+    m_view->Reload(value == REFRESH_COMPLETELY);
     return S_OK;
 }
 
 HRESULT WebBrowserControl::Stop()
 {
-    if (!view_)
+    if (!m_view)
         return E_FAIL;
-    view_->Stop();
+    m_view->Stop();
     return S_OK;
 }
 
@@ -175,26 +175,26 @@ HRESULT WebBrowserControl::get_Document(IDispatch** document)
     if (document == nullptr)
         return E_POINTER;
     *document = nullptr;
-    if (document_ == nullptr)
+    if (m_document == nullptr)
         return S_FALSE;
-    return document_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(document));
+    return m_document->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(document));
 }
 
 HRESULT WebBrowserControl::get_LocationURL(BSTR* url)
 {
-    return NewBstr(view_ ? view_->Url() : pendingUrl_, url);
+    return NewBstr(m_view ? m_view->Url() : m_pendingUrl, url);
 }
 
 HRESULT WebBrowserControl::get_LocationName(BSTR* name)
 {
-    return NewBstr(view_ ? view_->Title() : std::string(), name);
+    return NewBstr(m_view ? m_view->Title() : std::string(), name);
 }
 
 HRESULT WebBrowserControl::get_Busy(VARIANT_BOOL* busy)
 {
     if (busy == nullptr)
         return E_POINTER;
-    *busy = view_ && view_->IsLoading() ? VARIANT_TRUE : VARIANT_FALSE;
+    *busy = m_view && m_view->IsLoading() ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
 }
 
@@ -202,10 +202,10 @@ HRESULT WebBrowserControl::get_ReadyState(READYSTATE* state)
 {
     if (state == nullptr)
         return E_POINTER;
-    if (!view_)
+    if (!m_view)
         *state = READYSTATE_UNINITIALIZED;
-    else if (view_->IsLoading())
-        *state = view_->HasDocument() ? READYSTATE_INTERACTIVE : READYSTATE_LOADING;
+    else if (m_view->IsLoading())
+        *state = m_view->HasDocument() ? READYSTATE_INTERACTIVE : READYSTATE_LOADING;
     else
         *state = READYSTATE_COMPLETE;
     return S_OK;

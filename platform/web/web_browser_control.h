@@ -9,7 +9,9 @@
 //   NavigateComplete2 when the page committed to a new document
 //   DocumentComplete  when a frame's document and when the page finished loading
 //   NewWindow2, then NewWindow3
-//                     when the page asks for a new window (target=_blank, window.open). The
+//                     when the page asks for a new window (target=_blank, window.open) while
+//                     the user acts (a click, a key); a request without a user action is
+//                     blocked, as a popup blocker does, and the host never hears of it. The
 //                     control never opens one itself: NewWindow2 may hand it a browser to
 //                     load the address into; NewWindow3 is fired unless that happened.
 //   NavigateError     for HTTP statuses >= 400 and failed loads of the page
@@ -102,7 +104,7 @@ public:
 
     // Called by the server window when it is destroyed (its parent went away).
     void OnServerWindowDestroyed();
-    WebEngineView* View() { return view_.get(); }
+    WebEngineView* View() { return m_view.get(); }
 
 private:
     WebBrowserControl() = default;
@@ -134,22 +136,23 @@ private:
 
     IDispatch* FrameObject();
 
-    IOleClientSite* site_ = nullptr;
-    IOleInPlaceSite* inPlaceSite_ = nullptr;
-    IDocHostUIHandler* uiHandler_ = nullptr;
-    DWORD hostFlags_ = 0;
-    bool scriptsEnabled_ = true;
-    bool imagesEnabled_ = true;
+    IOleClientSite* m_site = nullptr;
+    IOleInPlaceSite* m_inPlaceSite = nullptr;
+    IDocHostUIHandler* m_uiHandler = nullptr;
+    DWORD m_hostFlags = 0;
+    bool m_scriptsEnabled = true;
+    bool m_imagesEnabled = true;
 
-    HWND server_ = nullptr;
-    std::unique_ptr<WebEngineView> view_;
-    bool inPlaceActive_ = false;
-    SIZEL extent_{0, 0};
-    std::string pendingUrl_; // a navigation asked for before the view existed
-    std::string pendingHeaders_;
-    bool hasPending_ = false;
+    HWND m_server = nullptr;
+    std::unique_ptr<WebEngineView> m_view;
+    bool m_inPlaceActive = false;
+    SIZEL m_extent{0, 0};
+    std::string m_pendingUrl; // a navigation asked for before the view existed
+    std::string m_pendingHeaders;
+    bool m_hasPending = false;
+    bool m_popupBlockedLogged = false; // one line per control, however often a page tries
 
-    HtmlDocument* document_ = nullptr;
-    IDispatch* frameObject_ = nullptr; // pDisp of frame events
-    ConnectionPoint events_{*this, DIID_DWebBrowserEvents2};
+    HtmlDocument* m_document = nullptr;
+    IDispatch* m_frameObject = nullptr; // pDisp of frame events
+    ConnectionPoint m_events{*this, DIID_DWebBrowserEvents2};
 };

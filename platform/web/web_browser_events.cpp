@@ -8,6 +8,7 @@
 #include "platform/web/server_window.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace {
 
@@ -102,8 +103,8 @@ HRESULT WebBrowserControl::FindConnectionPoint(REFIID iid, IConnectionPoint** po
     *point = nullptr;
     if (iid != DIID_DWebBrowserEvents2)
         return CONNECT_E_NOCONNECTION;
-    *point = &events_;
-    events_.AddRef();
+    *point = &m_events;
+    m_events.AddRef();
     return S_OK;
 }
 
@@ -125,28 +126,28 @@ HRESULT WebBrowserControl::QueryService(REFGUID service, REFIID iid, void** obje
 
 void WebBrowserControl::ReplaceDocument(HtmlDocument* document)
 {
-    if (document_ != nullptr) {
-        document_->Detach();
-        document_->Release();
+    if (m_document != nullptr) {
+        m_document->Detach();
+        m_document->Release();
     }
-    document_ = document;
+    m_document = document;
 }
 
 std::string WebBrowserControl::CurrentTitle()
 {
-    return view_ ? view_->Title() : std::string();
+    return m_view ? m_view->Title() : std::string();
 }
 
 IOleInPlaceActiveObject* WebBrowserControl::ActiveObject()
 {
-    return inPlaceActive_ ? static_cast<IOleInPlaceActiveObject*>(this) : nullptr;
+    return m_inPlaceActive ? static_cast<IOleInPlaceActiveObject*>(this) : nullptr;
 }
 
 IDispatch* WebBrowserControl::FrameObject()
 {
-    if (frameObject_ == nullptr)
-        frameObject_ = new FrameDispatch();
-    return frameObject_;
+    if (m_frameObject == nullptr)
+        m_frameObject = new FrameDispatch();
+    return m_frameObject;
 }
 
 bool WebBrowserControl::OnBeforeNavigate(const WebEngineView::Navigation& navigation)
@@ -162,7 +163,7 @@ bool WebBrowserControl::OnBeforeNavigate(const WebEngineView::Navigation& naviga
                        frame.ByRef(),       flags.ByRef(),    url.ByRef(),
                        DispatchArg(static_cast<IWebBrowser2*>(this))};
     DISPPARAMS params{args, nullptr, 7, 0};
-    events_.Fire(DISPID_BEFORENAVIGATE2, params);
+    m_events.Fire(DISPID_BEFORENAVIGATE2, params);
     Release();
     return cancel != VARIANT_FALSE;
 }
@@ -174,7 +175,7 @@ void WebBrowserControl::OnNavigationCommitted(const std::string& url)
     EventVariant address(url);
     VARIANT args[2] = {address.ByRef(), DispatchArg(static_cast<IWebBrowser2*>(this))};
     DISPPARAMS params{args, nullptr, 2, 0};
-    events_.Fire(DISPID_NAVIGATECOMPLETE2, params);
+    m_events.Fire(DISPID_NAVIGATECOMPLETE2, params);
     Release();
 }
 
@@ -185,7 +186,7 @@ void WebBrowserControl::OnDocumentComplete(const std::string& url, bool mainFram
     IDispatch* source = mainFrame ? static_cast<IWebBrowser2*>(this) : FrameObject();
     VARIANT args[2] = {address.ByRef(), DispatchArg(source)};
     DISPPARAMS params{args, nullptr, 2, 0};
-    events_.Fire(DISPID_DOCUMENTCOMPLETE, params);
+    m_events.Fire(DISPID_DOCUMENTCOMPLETE, params);
     Release();
 }
 
@@ -199,13 +200,23 @@ bool WebBrowserControl::OnNavigateError(const std::string& url, int status)
     VARIANT args[5] = {BoolRefArg(&cancel), code.ByRef(), frame.ByRef(), address.ByRef(),
                        DispatchArg(static_cast<IWebBrowser2*>(this))};
     DISPPARAMS params{args, nullptr, 5, 0};
-    events_.Fire(DISPID_NAVIGATEERROR, params);
+    m_events.Fire(DISPID_NAVIGATEERROR, params);
     Release();
     return cancel != VARIANT_FALSE;
 }
 
 void WebBrowserControl::OnNewWindow(const std::string& url, const std::string& openerUrl, bool userGesture)
 {
+    // A popup blocker: a page may ask for a new window only while the user acts (a click, a
+    // key), never from a timer or at load. The host never hears of a blocked request, so a page
+    // cannot start the external browser, or start it again and again, by itself.
+    if (!userGesture) {
+        if (!m_popupBlockedLogged) {
+            std::fprintf(stderr, "web: a new window without a user action was blocked\n");
+            m_popupBlockedLogged = true;
+        }
+        return;
+    }
     AddRef();
     // A host may answer with a browser of its own (ppDisp) for the new window; the address is
     // then loaded there.
@@ -230,7 +241,7 @@ void WebBrowserControl::OnNewWindow(const std::string& url, const std::string& o
     VARIANT_BOOL cancel2 = VARIANT_FALSE;
     VARIANT args2[2] = {BoolRefArg(&cancel2), DispatchRefArg(&target2)};
     DISPPARAMS params2{args2, nullptr, 2, 0};
-    events_.Fire(DISPID_NEWWINDOW2, params2);
+    m_events.Fire(DISPID_NEWWINDOW2, params2);
 
     if (!openInHostBrowser(target2, cancel2)) {
         IDispatch* target3 = nullptr;
@@ -243,7 +254,7 @@ void WebBrowserControl::OnNewWindow(const std::string& url, const std::string& o
         flags.ulVal = NWMF_FIRST | (userGesture ? NWMF_USERINITED | NWMF_USERREQUESTED : 0);
         VARIANT args3[5] = {address.value, context.value, flags, BoolRefArg(&cancel3), DispatchRefArg(&target3)};
         DISPPARAMS params3{args3, nullptr, 5, 0};
-        events_.Fire(DISPID_NEWWINDOW3, params3);
+        m_events.Fire(DISPID_NEWWINDOW3, params3);
         openInHostBrowser(target3, cancel3);
     }
     Release();
@@ -251,8 +262,8 @@ void WebBrowserControl::OnNewWindow(const std::string& url, const std::string& o
 
 void WebBrowserControl::OnDocumentClick(const std::vector<DomElementSnapshot>& chain)
 {
-    if (document_ != nullptr)
-        document_->FireClick(chain);
+    if (m_document != nullptr)
+        m_document->FireClick(chain);
 }
 
 void WebBrowserControl::OnTitleChanged(const std::string& title)
@@ -260,14 +271,14 @@ void WebBrowserControl::OnTitleChanged(const std::string& title)
     AddRef();
     EventVariant text(title);
     DISPPARAMS params{&text.value, nullptr, 1, 0};
-    events_.Fire(DISPID_TITLECHANGE, params);
+    m_events.Fire(DISPID_TITLECHANGE, params);
     Release();
 }
 
 bool WebBrowserControl::OnContextMenu(int x, int y)
 {
-    if (uiHandler_ == nullptr)
+    if (m_uiHandler == nullptr)
         return false;
     POINT point{x, y};
-    return uiHandler_->ShowContextMenu(0, &point, nullptr, nullptr) == S_OK;
+    return m_uiHandler->ShowContextMenu(0, &point, nullptr, nullptr) == S_OK;
 }

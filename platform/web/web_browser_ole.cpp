@@ -22,21 +22,21 @@ bool IsEmptyRect(const RECT& r)
 
 HRESULT WebBrowserControl::SetClientSite(IOleClientSite* site)
 {
-    if (site == site_)
+    if (site == m_site)
         return S_OK;
     if (site != nullptr)
         site->AddRef();
-    if (inPlaceSite_ != nullptr) {
-        inPlaceSite_->Release();
-        inPlaceSite_ = nullptr;
+    if (m_inPlaceSite != nullptr) {
+        m_inPlaceSite->Release();
+        m_inPlaceSite = nullptr;
     }
-    if (uiHandler_ != nullptr) {
-        uiHandler_->Release();
-        uiHandler_ = nullptr;
+    if (m_uiHandler != nullptr) {
+        m_uiHandler->Release();
+        m_uiHandler = nullptr;
     }
-    if (site_ != nullptr)
-        site_->Release();
-    site_ = site;
+    if (m_site != nullptr)
+        m_site->Release();
+    m_site = site;
     return S_OK;
 }
 
@@ -44,9 +44,9 @@ HRESULT WebBrowserControl::GetClientSite(IOleClientSite** site)
 {
     if (site == nullptr)
         return E_POINTER;
-    *site = site_;
-    if (site_ != nullptr)
-        site_->AddRef();
+    *site = m_site;
+    if (m_site != nullptr)
+        m_site->AddRef();
     return S_OK;
 }
 
@@ -67,15 +67,15 @@ void WebBrowserControl::Shutdown()
 {
     InPlaceDeactivate();
     ReplaceDocument(nullptr);
-    view_.reset();
-    hasPending_ = false;
-    events_.DisconnectAll();
+    m_view.reset();
+    m_hasPending = false;
+    m_events.DisconnectAll();
     SetClientSite(nullptr);
 }
 
 HRESULT WebBrowserControl::DoVerb(LONG verb, MSG*, IOleClientSite* site, LONG, HWND parent, LPCRECT position)
 {
-    if (site != nullptr && site_ == nullptr)
+    if (site != nullptr && m_site == nullptr)
         SetClientSite(site);
     switch (verb) {
     case OLEIVERB_PRIMARY:
@@ -85,15 +85,15 @@ HRESULT WebBrowserControl::DoVerb(LONG verb, MSG*, IOleClientSite* site, LONG, H
     case OLEIVERB_UIACTIVATE: {
         HRESULT hr = ActivateInPlace(parent, position);
         if (SUCCEEDED(hr)) {
-            if (inPlaceSite_ != nullptr)
-                inPlaceSite_->OnUIActivate();
-            view_->Focus();
+            if (m_inPlaceSite != nullptr)
+                m_inPlaceSite->OnUIActivate();
+            m_view->Focus();
         }
         return hr;
     }
     case OLEIVERB_HIDE:
-        if (server_ != nullptr)
-            ShowWindow(server_, SW_HIDE);
+        if (m_server != nullptr)
+            ShowWindow(m_server, SW_HIDE);
         return S_OK;
     default:
         return OLEOBJ_E_INVALIDVERB; // there is no separate window to open the control in
@@ -114,7 +114,7 @@ HRESULT WebBrowserControl::SetExtent(DWORD aspect, SIZEL* size)
         return E_POINTER;
     if (aspect != DVASPECT_CONTENT)
         return E_INVALIDARG;
-    extent_ = *size;
+    m_extent = *size;
     return S_OK;
 }
 
@@ -124,7 +124,7 @@ HRESULT WebBrowserControl::GetExtent(DWORD aspect, SIZEL* size)
         return E_POINTER;
     if (aspect != DVASPECT_CONTENT)
         return E_INVALIDARG;
-    *size = extent_;
+    *size = m_extent;
     return S_OK;
 }
 
@@ -141,21 +141,21 @@ HRESULT WebBrowserControl::GetMiscStatus(DWORD, DWORD* status)
 
 HRESULT WebBrowserControl::ActivateInPlace(HWND parentHint, LPCRECT positionHint)
 {
-    if (inPlaceActive_) {
+    if (m_inPlaceActive) {
         if (positionHint != nullptr)
             SetObjectRects(positionHint, positionHint);
         return S_OK;
     }
-    if (site_ == nullptr)
+    if (m_site == nullptr)
         return E_UNEXPECTED;
-    if (inPlaceSite_ == nullptr &&
-        FAILED(site_->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&inPlaceSite_))))
+    if (m_inPlaceSite == nullptr &&
+        FAILED(m_site->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&m_inPlaceSite))))
         return E_NOINTERFACE;
-    if (inPlaceSite_->CanInPlaceActivate() != S_OK)
+    if (m_inPlaceSite->CanInPlaceActivate() != S_OK)
         return E_FAIL;
 
     HWND parent = nullptr;
-    if (FAILED(inPlaceSite_->GetWindow(&parent)) || parent == nullptr)
+    if (FAILED(m_inPlaceSite->GetWindow(&parent)) || parent == nullptr)
         parent = parentHint;
     if (parent == nullptr || !IsWindow(parent))
         return E_INVALIDARG;
@@ -168,28 +168,28 @@ HRESULT WebBrowserControl::ActivateInPlace(HWND parentHint, LPCRECT positionHint
     RECT clip{0, 0, 0, 0};
     OLEINPLACEFRAMEINFO frameInfo{sizeof(OLEINPLACEFRAMEINFO), FALSE, nullptr, nullptr, 0};
     RECT contextPosition{0, 0, 0, 0};
-    if (SUCCEEDED(inPlaceSite_->GetWindowContext(&frame, &document, &contextPosition, &clip, &frameInfo)))
+    if (SUCCEEDED(m_inPlaceSite->GetWindowContext(&frame, &document, &contextPosition, &clip, &frameInfo)))
         position = contextPosition;
 
     ReadHostPreferences();
-    if (!view_ && !CreateView()) {
+    if (!m_view && !CreateView()) {
         if (frame != nullptr)
             frame->Release();
         if (document != nullptr)
             document->Release();
         return E_FAIL;
     }
-    server_ = CreateServerWindow(parent, position, this);
-    if (server_ == nullptr) {
+    m_server = CreateServerWindow(parent, position, this);
+    if (m_server == nullptr) {
         if (frame != nullptr)
             frame->Release();
         if (document != nullptr)
             document->Release();
         return E_FAIL;
     }
-    SetWindowNativeView(server_, view_->Widget());
-    inPlaceActive_ = true;
-    inPlaceSite_->OnInPlaceActivate();
+    SetWindowNativeView(m_server, m_view->Widget());
+    m_inPlaceActive = true;
+    m_inPlaceSite->OnInPlaceActivate();
     if (frame != nullptr) {
         frame->SetActiveObject(this, L"");
         frame->Release();
@@ -198,26 +198,26 @@ HRESULT WebBrowserControl::ActivateInPlace(HWND parentHint, LPCRECT positionHint
         document->Release();
     SetObjectRects(&position, &position);
 
-    if (hasPending_) {
-        hasPending_ = false;
-        view_->Load(pendingUrl_, pendingHeaders_, false);
+    if (m_hasPending) {
+        m_hasPending = false;
+        m_view->Load(m_pendingUrl, m_pendingHeaders, false);
     }
     return S_OK;
 }
 
 void WebBrowserControl::ReadHostPreferences()
 {
-    if (uiHandler_ == nullptr)
-        site_->QueryInterface(IID_IDocHostUIHandler, reinterpret_cast<void**>(&uiHandler_));
-    if (uiHandler_ != nullptr) {
+    if (m_uiHandler == nullptr)
+        m_site->QueryInterface(IID_IDocHostUIHandler, reinterpret_cast<void**>(&m_uiHandler));
+    if (m_uiHandler != nullptr) {
         DOCHOSTUIINFO info{sizeof(DOCHOSTUIINFO), 0, DOCHOSTUIDBLCLK_DEFAULT, nullptr, nullptr};
-        if (SUCCEEDED(uiHandler_->GetHostInfo(&info)))
-            hostFlags_ = info.dwFlags;
+        if (SUCCEEDED(m_uiHandler->GetHostInfo(&info)))
+            m_hostFlags = info.dwFlags;
         CoTaskMemFree(info.pchHostCss);
         CoTaskMemFree(info.pchHostNS);
     }
     IDispatch* ambient = nullptr;
-    if (SUCCEEDED(site_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&ambient)))) {
+    if (SUCCEEDED(m_site->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&ambient)))) {
         VARIANT result;
         VariantInit(&result);
         DISPPARAMS none{nullptr, nullptr, 0, 0};
@@ -225,16 +225,16 @@ void WebBrowserControl::ReadHostPreferences()
                                      nullptr, nullptr);
         // Only an answer counts; a host that does not know the property leaves the defaults.
         if (SUCCEEDED(hr) && result.vt == VT_I4) {
-            scriptsEnabled_ = (result.lVal & DLCTL_NO_SCRIPTS) == 0;
-            imagesEnabled_ = (result.lVal & DLCTL_DLIMAGES) != 0;
+            m_scriptsEnabled = (result.lVal & DLCTL_NO_SCRIPTS) == 0;
+            m_imagesEnabled = (result.lVal & DLCTL_DLIMAGES) != 0;
         }
         VariantClear(&result);
         ambient->Release();
     }
-    if (view_) {
-        view_->SetShowScrollBars((hostFlags_ & DOCHOSTUIFLAG_SCROLL_NO) == 0);
-        view_->SetScriptsEnabled(scriptsEnabled_);
-        view_->SetImagesEnabled(imagesEnabled_);
+    if (m_view) {
+        m_view->SetShowScrollBars((m_hostFlags & DOCHOSTUIFLAG_SCROLL_NO) == 0);
+        m_view->SetScriptsEnabled(m_scriptsEnabled);
+        m_view->SetImagesEnabled(m_imagesEnabled);
     }
 }
 
@@ -243,20 +243,20 @@ bool WebBrowserControl::CreateView()
     // The engine needs a display, and the window manager a backend that shows native views.
     if (GetWindowBackend() == nullptr || !WebEngineView::DisplayAvailable())
         return false;
-    view_ = std::make_unique<WebEngineView>(static_cast<WebEngineView::Events&>(*this),
-                                            (hostFlags_ & DOCHOSTUIFLAG_NO3DBORDER) == 0);
-    view_->SetShowScrollBars((hostFlags_ & DOCHOSTUIFLAG_SCROLL_NO) == 0);
-    view_->SetScriptsEnabled(scriptsEnabled_);
-    view_->SetImagesEnabled(imagesEnabled_);
+    m_view = std::make_unique<WebEngineView>(static_cast<WebEngineView::Events&>(*this),
+                                            (m_hostFlags & DOCHOSTUIFLAG_NO3DBORDER) == 0);
+    m_view->SetShowScrollBars((m_hostFlags & DOCHOSTUIFLAG_SCROLL_NO) == 0);
+    m_view->SetScriptsEnabled(m_scriptsEnabled);
+    m_view->SetImagesEnabled(m_imagesEnabled);
     return true;
 }
 
 void WebBrowserControl::DestroyServerWindow()
 {
-    if (server_ == nullptr)
+    if (m_server == nullptr)
         return;
-    HWND window = server_;
-    server_ = nullptr;
+    HWND window = m_server;
+    m_server = nullptr;
     DetachServerWindow(window);
     SetWindowNativeView(window, nullptr);
     DestroyWindow(window);
@@ -265,20 +265,20 @@ void WebBrowserControl::DestroyServerWindow()
 void WebBrowserControl::OnServerWindowDestroyed()
 {
     // The window manager detaches the view from a window it destroys.
-    if (server_ == nullptr)
+    if (m_server == nullptr)
         return;
-    server_ = nullptr;
-    inPlaceActive_ = false;
-    if (inPlaceSite_ != nullptr)
-        inPlaceSite_->OnInPlaceDeactivate();
+    m_server = nullptr;
+    m_inPlaceActive = false;
+    if (m_inPlaceSite != nullptr)
+        m_inPlaceSite->OnInPlaceDeactivate();
 }
 
 HRESULT WebBrowserControl::GetWindow(HWND* window)
 {
     if (window == nullptr)
         return E_POINTER;
-    *window = server_;
-    return server_ ? S_OK : E_FAIL;
+    *window = m_server;
+    return m_server ? S_OK : E_FAIL;
 }
 
 HRESULT WebBrowserControl::ContextSensitiveHelp(BOOL)
@@ -288,21 +288,21 @@ HRESULT WebBrowserControl::ContextSensitiveHelp(BOOL)
 
 HRESULT WebBrowserControl::InPlaceDeactivate()
 {
-    if (!inPlaceActive_)
+    if (!m_inPlaceActive)
         return S_OK;
-    inPlaceActive_ = false;
+    m_inPlaceActive = false;
     DestroyServerWindow();
-    if (inPlaceSite_ != nullptr)
-        inPlaceSite_->OnInPlaceDeactivate();
+    if (m_inPlaceSite != nullptr)
+        m_inPlaceSite->OnInPlaceDeactivate();
     return S_OK;
 }
 
 HRESULT WebBrowserControl::UIDeactivate()
 {
-    if (!inPlaceActive_)
+    if (!m_inPlaceActive)
         return S_OK;
-    if (inPlaceSite_ != nullptr)
-        inPlaceSite_->OnUIDeactivate(FALSE);
+    if (m_inPlaceSite != nullptr)
+        m_inPlaceSite->OnUIDeactivate(FALSE);
     return S_OK;
 }
 
@@ -310,16 +310,16 @@ HRESULT WebBrowserControl::SetObjectRects(LPCRECT position, LPCRECT)
 {
     if (position == nullptr)
         return E_POINTER;
-    if (server_ == nullptr)
+    if (m_server == nullptr)
         return OLE_E_NOT_INPLACEACTIVE;
     // The page is shown over the whole position rectangle; the clip rectangle of a container
     // that scrolls its controls is not applied.
     const RECT& r = *position;
     if (IsEmptyRect(r)) {
-        ShowWindow(server_, SW_HIDE);
+        ShowWindow(m_server, SW_HIDE);
         return S_OK;
     }
-    SetWindowPos(server_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+    SetWindowPos(m_server, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     return S_OK;
 }
@@ -331,10 +331,10 @@ HRESULT WebBrowserControl::ReactivateAndUndo()
 
 HRESULT WebBrowserControl::TranslateAccelerator(MSG* message)
 {
-    if (message == nullptr || !view_ || !inPlaceActive_)
+    if (message == nullptr || !m_view || !m_inPlaceActive)
         return S_FALSE;
     // The host sees every key first.
-    if (uiHandler_ != nullptr && uiHandler_->TranslateAccelerator(message, nullptr, 0) == S_OK)
+    if (m_uiHandler != nullptr && m_uiHandler->TranslateAccelerator(message, nullptr, 0) == S_OK)
         return S_OK;
     if (message->message != WM_KEYDOWN)
         return S_FALSE;
@@ -344,7 +344,7 @@ HRESULT WebBrowserControl::TranslateAccelerator(MSG* message)
     case VK_TAB:
         if (control)
             return S_FALSE;
-        view_->SendTab(shift);
+        m_view->SendTab(shift);
         return S_OK;
     case 'A':
     case 'C':
@@ -353,7 +353,7 @@ HRESULT WebBrowserControl::TranslateAccelerator(MSG* message)
         if (!control)
             return S_FALSE;
         using Command = WebEngineView::EditingCommand;
-        view_->ExecuteEditingCommand(message->wParam == 'A'   ? Command::SelectAll
+        m_view->ExecuteEditingCommand(message->wParam == 'A'   ? Command::SelectAll
                                      : message->wParam == 'C' ? Command::Copy
                                      : message->wParam == 'V' ? Command::Paste
                                                               : Command::Cut);

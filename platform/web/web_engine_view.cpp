@@ -1,6 +1,7 @@
 #include "platform/web/web_engine_view.h"
 
 #include "platform/web/web_context.h"
+#include "platform/web/web_downloads.h"
 
 #include <cstring>
 
@@ -92,16 +93,30 @@ std::vector<DomElementSnapshot> ReadChain(JSCValue* message)
     return chain;
 }
 
+// Whether the server asks for the answer to be saved rather than shown.
+bool IsAttachment(WebKitURIResponse* response)
+{
+    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+    if (headers == nullptr)
+        return false;
+    char* disposition = nullptr;
+    if (!soup_message_headers_get_content_disposition(headers, &disposition, nullptr))
+        return false;
+    bool attachment = g_ascii_strcasecmp(disposition, "inline") != 0;
+    g_free(disposition);
+    return attachment;
+}
+
 } // namespace
 
-WebEngineView::WebEngineView(Events& events, bool border) : events_(events)
+WebEngineView::WebEngineView(Events& events, bool border) : m_events(events)
 {
-    content_ = webkit_user_content_manager_new();
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
-                                         "user-content-manager", content_, nullptr));
-    g_object_ref_sink(view_);
+    m_content = webkit_user_content_manager_new();
+    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
+                                         "user-content-manager", m_content, nullptr));
+    g_object_ref_sink(m_view);
 
-    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    WebKitSettings* settings = webkit_web_view_get_settings(m_view);
     // Like the control, pages may open windows from scripts; every such request becomes a
     // new-window event for the host, which decides where (or whether) it opens.
     webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
@@ -115,48 +130,48 @@ WebEngineView::WebEngineView(Events& events, bool border) : events_(events)
             webkit_web_view_set_zoom_level(view_, 96.0 / resolution);
     }
 
-    g_signal_connect(content_, "script-message-received::morvane", G_CALLBACK(OnScriptMessage), this);
-    webkit_user_content_manager_register_script_message_handler_in_world(content_, kChannel, kWorld);
+    g_signal_connect(m_content, "script-message-received::morvane", G_CALLBACK(OnScriptMessage), this);
+    webkit_user_content_manager_register_script_message_handler_in_world(m_content, kChannel, kWorld);
     WebKitUserScript* clicks = webkit_user_script_new_for_world(
         kClickScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
         nullptr, nullptr);
     WebKitUserScript* frames = webkit_user_script_new_for_world(
         kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
         nullptr, nullptr);
-    webkit_user_content_manager_add_script(content_, clicks);
-    webkit_user_content_manager_add_script(content_, frames);
+    webkit_user_content_manager_add_script(m_content, clicks);
+    webkit_user_content_manager_add_script(m_content, frames);
     webkit_user_script_unref(clicks);
     webkit_user_script_unref(frames);
 
-    g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
-    g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
-    g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
-    g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
-    g_signal_connect(view_, "notify::title", G_CALLBACK(OnTitleNotify), this);
-    g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), this);
+    g_signal_connect(m_view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+    g_signal_connect(m_view, "load-failed", G_CALLBACK(OnLoadFailed), this);
+    g_signal_connect(m_view, "create", G_CALLBACK(OnCreate), this);
+    g_signal_connect(m_view, "notify::title", G_CALLBACK(OnTitleNotify), this);
+    g_signal_connect(m_view, "context-menu", G_CALLBACK(OnContextMenu), this);
 
     if (border) {
-        top_ = gtk_frame_new(nullptr);
-        gtk_frame_set_shadow_type(GTK_FRAME(top_), GTK_SHADOW_IN);
-        gtk_container_add(GTK_CONTAINER(top_), GTK_WIDGET(view_));
-        g_object_ref_sink(top_);
+        m_top = gtk_frame_new(nullptr);
+        gtk_frame_set_shadow_type(GTK_FRAME(m_top), GTK_SHADOW_IN);
+        gtk_container_add(GTK_CONTAINER(m_top), GTK_WIDGET(m_view));
+        g_object_ref_sink(m_top);
     } else {
-        top_ = GTK_WIDGET(g_object_ref(view_));
+        m_top = GTK_WIDGET(g_object_ref(m_view));
     }
-    gtk_widget_show_all(top_);
+    gtk_widget_show_all(m_top);
 }
 
 WebEngineView::~WebEngineView()
 {
-    g_signal_handlers_disconnect_by_data(view_, this);
-    g_signal_handlers_disconnect_by_data(content_, this);
-    webkit_web_view_stop_loading(view_);
-    if (noScrollBars_ != nullptr)
-        webkit_user_style_sheet_unref(noScrollBars_);
-    gtk_widget_destroy(top_);
-    g_object_unref(top_);
-    g_object_unref(view_);
-    g_object_unref(content_);
+    g_signal_handlers_disconnect_by_data(m_view, this);
+    g_signal_handlers_disconnect_by_data(m_content, this);
+    webkit_web_view_stop_loading(m_view);
+    if (m_noScrollBars != nullptr)
+        webkit_user_style_sheet_unref(m_noScrollBars);
+    gtk_widget_destroy(m_top);
+    g_object_unref(m_top);
+    g_object_unref(m_view);
+    g_object_unref(m_content);
 }
 
 void WebEngineView::Load(const std::string& url, const std::string& headers, bool bypassCache)
@@ -178,86 +193,86 @@ void WebEngineView::Load(const std::string& url, const std::string& headers, boo
         if (bypassCache)
             soup_message_headers_replace(requestHeaders, "Cache-Control", "no-cache");
     }
-    webkit_web_view_load_request(view_, request);
+    webkit_web_view_load_request(m_view, request);
     g_object_unref(request);
 }
 
 void WebEngineView::Reload(bool bypassCache)
 {
     if (bypassCache)
-        webkit_web_view_reload_bypass_cache(view_);
+        webkit_web_view_reload_bypass_cache(m_view);
     else
-        webkit_web_view_reload(view_);
+        webkit_web_view_reload(m_view);
 }
 
 void WebEngineView::Stop()
 {
-    webkit_web_view_stop_loading(view_);
+    webkit_web_view_stop_loading(m_view);
 }
 
 bool WebEngineView::GoBack()
 {
-    if (!webkit_web_view_can_go_back(view_))
+    if (!webkit_web_view_can_go_back(m_view))
         return false;
-    webkit_web_view_go_back(view_);
+    webkit_web_view_go_back(m_view);
     return true;
 }
 
 bool WebEngineView::GoForward()
 {
-    if (!webkit_web_view_can_go_forward(view_))
+    if (!webkit_web_view_can_go_forward(m_view))
         return false;
-    webkit_web_view_go_forward(view_);
+    webkit_web_view_go_forward(m_view);
     return true;
 }
 
 std::string WebEngineView::Url() const
 {
-    const gchar* uri = webkit_web_view_get_uri(view_);
+    const gchar* uri = webkit_web_view_get_uri(m_view);
     return uri ? uri : "";
 }
 
 std::string WebEngineView::Title() const
 {
-    const gchar* title = webkit_web_view_get_title(view_);
+    const gchar* title = webkit_web_view_get_title(m_view);
     return title ? title : "";
 }
 
 bool WebEngineView::IsLoading() const
 {
-    return webkit_web_view_is_loading(view_);
+    return webkit_web_view_is_loading(m_view);
 }
 
 void WebEngineView::SetShowScrollBars(bool show)
 {
-    if (show == (noScrollBars_ == nullptr))
+    if (show == (m_noScrollBars == nullptr))
         return;
     if (show) {
-        webkit_user_content_manager_remove_style_sheet(content_, noScrollBars_);
-        webkit_user_style_sheet_unref(noScrollBars_);
-        noScrollBars_ = nullptr;
+        webkit_user_content_manager_remove_style_sheet(m_content, m_noScrollBars);
+        webkit_user_style_sheet_unref(m_noScrollBars);
+        m_noScrollBars = nullptr;
     } else {
-        noScrollBars_ = webkit_user_style_sheet_new(kNoScrollBarsSheet, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        m_noScrollBars = webkit_user_style_sheet_new(kNoScrollBarsSheet, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
-        webkit_user_content_manager_add_style_sheet(content_, noScrollBars_);
+        webkit_user_content_manager_add_style_sheet(m_content, m_noScrollBars);
     }
 }
 
 void WebEngineView::SetScriptsEnabled(bool enabled)
 {
-    webkit_settings_set_enable_javascript(webkit_web_view_get_settings(view_), enabled);
+    webkit_settings_set_enable_javascript(webkit_web_view_get_settings(m_view), enabled);
 }
 
 void WebEngineView::SetImagesEnabled(bool enabled)
 {
-    webkit_settings_set_auto_load_images(webkit_web_view_get_settings(view_), enabled);
+    webkit_settings_set_auto_load_images(webkit_web_view_get_settings(m_view), enabled);
 }
 
 void WebEngineView::ExecuteEditingCommand(EditingCommand command)
 {
     static const char* const kCommands[] = {WEBKIT_EDITING_COMMAND_SELECT_ALL, WEBKIT_EDITING_COMMAND_COPY,
                                             WEBKIT_EDITING_COMMAND_PASTE, WEBKIT_EDITING_COMMAND_CUT};
-    webkit_web_view_execute_editing_command(view_, kCommands[static_cast<int>(command)]);
+    webkit_web_view_execute_editing_command(m_view, kCommands[static_cast<int>(command)]);
 }
 
 void WebEngineView::SendTab(bool backwards)
@@ -286,12 +301,12 @@ std::string WebEngineView::FixUpAddress(std::string url)
 
 void WebEngineView::Focus()
 {
-    gtk_widget_grab_focus(GTK_WIDGET(view_));
+    gtk_widget_grab_focus(GTK_WIDGET(m_view));
 }
 
 void WebEngineView::SendKey(guint keyval, GdkModifierType modifiers)
 {
-    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view_));
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_view));
     if (window == nullptr)
         return; // not on screen: there is nothing that could take the key
     GdkDisplay* display = gdk_window_get_display(window);
@@ -317,7 +332,7 @@ void WebEngineView::SendKey(guint keyval, GdkModifierType modifiers)
         event->key.string = g_strdup("");
         if (keyboard != nullptr)
             gdk_event_set_device(event, keyboard);
-        gtk_widget_event(GTK_WIDGET(view_), event);
+        gtk_widget_event(GTK_WIDGET(m_view), event);
         gdk_event_free(event);
     }
 }
@@ -335,7 +350,7 @@ gboolean WebEngineView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
         navigation.targetFrame = frame ? frame : "";
         navigation.redirect = webkit_navigation_action_is_redirect(action);
         navigation.userGesture = webkit_navigation_action_is_user_gesture(action);
-        if (self->events_.OnBeforeNavigate(navigation))
+        if (self->m_events.OnBeforeNavigate(navigation))
             webkit_policy_decision_ignore(decision);
         else
             webkit_policy_decision_use(decision);
@@ -343,21 +358,25 @@ gboolean WebEngineView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
     }
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (!webkit_response_policy_decision_is_main_frame_main_resource(response))
-            return FALSE;
         WebKitURIResponse* uriResponse = webkit_response_policy_decision_get_response(response);
-        guint status = webkit_uri_response_get_status_code(uriResponse);
-        if (status >= 400 && self->events_.OnNavigateError(webkit_uri_response_get_uri(uriResponse),
-                                                           static_cast<int>(status))) {
+        if (webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+            guint status = webkit_uri_response_get_status_code(uriResponse);
+            if (status >= 400 && self->m_events.OnNavigateError(webkit_uri_response_get_uri(uriResponse),
+                                                               static_cast<int>(status))) {
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            }
+        }
+        // The control has no downloads: an answer the page or one of its frames cannot show, or
+        // one the server wants saved, is never written anywhere. (The engine's own choice would
+        // save it in HOME under a name the site picks.)
+        if (IsAttachment(uriResponse) || !webkit_response_policy_decision_is_mime_type_supported(response)) {
+            RefuseDownload();
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
-        // What the engine cannot show is not downloaded either: the control has no downloads.
-        if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
-            webkit_policy_decision_ignore(decision);
-            return TRUE;
-        }
-        return FALSE;
+        webkit_policy_decision_use(decision);
+        return TRUE;
     }
     // New-window actions go on to "create", where they become the host's event.
     return FALSE;
@@ -369,10 +388,10 @@ void WebEngineView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
     const gchar* uri = webkit_web_view_get_uri(view);
     std::string url = uri ? uri : "";
     if (event == WEBKIT_LOAD_COMMITTED) {
-        self->committed_ = true;
-        self->events_.OnNavigationCommitted(url);
-    } else if (event == WEBKIT_LOAD_FINISHED && self->committed_) {
-        self->events_.OnDocumentComplete(url, true);
+        self->m_committed = true;
+        self->m_events.OnNavigationCommitted(url);
+    } else if (event == WEBKIT_LOAD_FINISHED && self->m_committed) {
+        self->m_events.OnDocumentComplete(url, true);
     }
 }
 
@@ -384,7 +403,7 @@ gboolean WebEngineView::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri
         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
         return TRUE;
     int status = error->domain == WEBKIT_NETWORK_ERROR ? -error->code - 1 : -1;
-    return self->events_.OnNavigateError(uri ? uri : "", status) ? TRUE : FALSE;
+    return self->m_events.OnNavigateError(uri ? uri : "", status) ? TRUE : FALSE;
 }
 
 GtkWidget* WebEngineView::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer data)
@@ -392,7 +411,7 @@ GtkWidget* WebEngineView::OnCreate(WebKitWebView* view, WebKitNavigationAction* 
     auto* self = static_cast<WebEngineView*>(data);
     const gchar* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const gchar* opener = webkit_web_view_get_uri(view);
-    self->events_.OnNewWindow(target ? target : "", opener ? opener : "",
+    self->m_events.OnNewWindow(target ? target : "", opener ? opener : "",
                               webkit_navigation_action_is_user_gesture(action));
     return nullptr; // the control never opens a window of its own
 }
@@ -405,15 +424,15 @@ void WebEngineView::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptR
         return;
     std::string type = StringProperty(message, "type");
     if (type == "click")
-        self->events_.OnDocumentClick(ReadChain(message));
+        self->m_events.OnDocumentClick(ReadChain(message));
     else if (type == "frame")
-        self->events_.OnDocumentComplete(StringProperty(message, "url"), false);
+        self->m_events.OnDocumentComplete(StringProperty(message, "url"), false);
 }
 
 void WebEngineView::OnTitleNotify(GObject*, GParamSpec*, gpointer data)
 {
     auto* self = static_cast<WebEngineView*>(data);
-    self->events_.OnTitleChanged(self->Title());
+    self->m_events.OnTitleChanged(self->Title());
 }
 
 gboolean WebEngineView::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent* event, WebKitHitTestResult*,
@@ -423,5 +442,5 @@ gboolean WebEngineView::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEve
     gdouble x = 0, y = 0;
     if (event != nullptr)
         gdk_event_get_root_coords(event, &x, &y);
-    return self->events_.OnContextMenu(static_cast<int>(x), static_cast<int>(y)) ? TRUE : FALSE;
+    return self->m_events.OnContextMenu(static_cast<int>(x), static_cast<int>(y)) ? TRUE : FALSE;
 }

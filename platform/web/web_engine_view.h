@@ -58,7 +58,7 @@ public:
 
     // The widget to show (the view, or the frame around it); this object holds a reference to
     // it for its whole life.
-    GtkWidget* Widget() const { return top_; }
+    GtkWidget* Widget() const { return m_top; }
 
     // headers: extra request header lines ("Name: value", separated by CR LF).
     void Load(const std::string& url, const std::string& headers, bool bypassCache);
@@ -69,7 +69,7 @@ public:
     std::string Url() const;
     std::string Title() const;
     bool IsLoading() const;
-    bool HasDocument() const { return committed_; }
+    bool HasDocument() const { return m_committed; }
 
     // Host preferences: scroll bars, scripts and images.
     void SetShowScrollBars(bool show);
@@ -104,10 +104,10 @@ private:
                                   gpointer self);
 
 
-    Events& events_;
-    GtkWidget* top_ = nullptr;
-    WebKitWebView* view_ = nullptr;
-    WebKitUserContentManager* content_ = nullptr;
-    bool committed_ = false;
-    WebKitUserStyleSheet* noScrollBars_ = nullptr;
+    Events& m_events;
+    GtkWidget* m_top = nullptr;
+    WebKitWebView* m_view = nullptr;
+    WebKitUserContentManager* m_content = nullptr;
+    bool m_committed = false;
+    WebKitUserStyleSheet* m_noScrollBars = nullptr;
 };

@@ -156,11 +156,11 @@ endforeach()
 # ---- Launcher picture, 1600 x 800, shaped by its alpha channel ----
 morvane_skin_picture(319 launcher.svg)
 
-# ---- Application icon 273: 16, 32 and 48 pixels in one .ico (${GEN_DIR}/morvane.ico) ----
+# ---- Application icon 273: every size of MORVANE_ICON_SIZES in one .ico (${GEN_DIR}/morvane.ico) ----
 add_executable(skin_icon_pack ${MORVANE_SKIN_SOURCE_DIR}/icon_pack.cpp)
 target_link_libraries(skin_icon_pack PRIVATE PkgConfig::CAIRO)
 set(icon_sizes)
-foreach(size 16 32 48)
+foreach(size IN LISTS MORVANE_ICON_SIZES)
   set(S ${size})
   set(RIM 3)
   set(SPARK 0.8)

@@ -5,9 +5,13 @@
 #include "platform/core/systime.h"
 #include "platform/core/threads.h"
 
+#include "tests/support/debug_listener.h"
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <cerrno>
 
 namespace {
@@ -120,6 +124,43 @@ TEST(OutputDebugString, WritesTheTextUnchangedToStandardError)
     testing::internal::CaptureStderr();
     OutputDebugStringW(L"clean \x7f13\x5b58\tdone\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "clean \xe7\xbc\x93\xe5\xad\x98\tdone\n");
+}
+
+TEST(OutputDebugString, AListenerTakesEachTextWhileItsWriterWaits)
+{
+    TempDir dir;
+    DebugListener listener(dir.file("debug.sock"));
+    listener.HoldAt("held");
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        OutputDebugStringW(L"before \x7f13\x5b58\n");
+        OutputDebugStringW(L"held here\n");
+        written = true;
+    });
+    // The writer stands in its held text: the listener has it, the call has not returned.
+    for (int i = 0; i < 1000 && !listener.Holding(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(listener.Holding());
+    EXPECT_FALSE(written);
+    // Another thread's texts go on meanwhile, on a connection of its own.
+    std::thread other([] { OutputDebugStringW(L"other\n"); });
+    other.join();
+    EXPECT_FALSE(written);
+    listener.Release();
+    writer.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(listener.Texts(), "before \xe7\xbc\x93\xe5\xad\x98\nheld here\nother\n");
+}
+
+TEST(OutputDebugString, AListenerThatIsNotThereChangesNothing)
+{
+    TempDir dir;
+    setenv("MORVANE_DEBUG_LISTENER", dir.file("nobody.sock").c_str(), 1);
+    testing::internal::CaptureStderr();
+    std::thread writer([] { OutputDebugStringW(L"alone\n"); });
+    writer.join();
+    unsetenv("MORVANE_DEBUG_LISTENER");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "alone\n");
 }
 
 } // namespace

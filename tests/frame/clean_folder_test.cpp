@@ -3,6 +3,7 @@
 #include "frame/cache_clean.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
+#include "tests/support/debug_listener.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_files.h"
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -116,6 +118,52 @@ TEST(CleanFolder, LinksAreRemovedAndWhatTheyPointToIsUntouched)
     struct stat st {};
     ASSERT_EQ(stat(outside.file("readonly").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+TEST(CleanFolder, AFolderThatIsALinkIsNotEmptied)
+{
+    TempDir parent;
+    TempDir outside;
+    WriteBytes(outside.file("precious"), "keep me");
+    ASSERT_EQ(symlink(outside.path().c_str(), parent.file("cache").c_str()), 0);
+    ASSERT_EQ(symlink(outside.path().c_str(), parent.file("cache2").c_str()), 0);
+
+    for (const std::string& root : {parent.file("cache"), parent.file("cache2") + "/"}) {
+        SCOPED_TRACE(root);
+        bool listed = true;
+        CleanAndCapture(root, listed);
+        EXPECT_FALSE(listed);
+        EXPECT_EQ(ReadBytes(outside.file("precious")), "keep me");
+    }
+}
+
+TEST(CleanFolder, AFolderSwappedForALinkWhileItRunsIsNotEntered)
+{
+    TempDir cache;
+    TempDir outside;
+    fs::create_directories(cache.file("sub"));
+    WriteBytes(cache.file("sub/entry"), "cached");
+    WriteBytes(outside.file("precious"), "keep me");
+    fs::create_directories(outside.file("folder"));
+    WriteBytes(outside.file("folder/deep"), "keep me too");
+    TempDir aside;
+
+    // A debugger keeps the cleaner at its line for "sub": the root is listed then, with "sub" as
+    // a folder, and "sub" is not opened yet. Now "sub" becomes a link to a folder outside.
+    DebugListener debugger(aside.file("debugger.socket"));
+    debugger.HoldAt("\xE5\xBC\x80\xE5\xA7\x8B\xE6\xB8\x85\xE7\x90\x86" + cache.path() + "\\sub"); // "开始清理"
+    std::thread cleaner([&] { CleanFolder(Wide(cache.path()).c_str()); });
+    bool held = false;
+    for (int i = 0; i < 20000 && !(held = debugger.Holding()); ++i)
+        usleep(1000);
+    EXPECT_TRUE(held) << "the cleaner did not reach the folder";
+    fs::rename(cache.file("sub"), aside.file("sub"));
+    EXPECT_EQ(symlink(outside.path().c_str(), cache.file("sub").c_str()), 0);
+    debugger.Release();
+    cleaner.join();
+    EXPECT_EQ(ReadBytes(outside.file("precious")), "keep me");
+    EXPECT_EQ(ReadBytes(outside.file("folder/deep")), "keep me too");
+    EXPECT_EQ(ReadBytes(aside.file("sub/entry")), "cached") << "the folder moved away is not reached either";
 }
 
 TEST(CleanFolder, AFolderThatCannotBeListedIsReportedAndLeftAlone)

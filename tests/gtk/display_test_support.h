@@ -38,6 +38,11 @@ void PumpFor(int milliseconds);
 // Runs a command (xdotool, import); returns its exit status.
 int RunCommand(const std::string& command);
 
+// Waits, on a display connection of its own, until a window placed by its program itself (an
+// override-redirect window, such as a menu) is viewable on the screen; false after timeoutMs.
+// Safe to call from any thread.
+bool WaitForPopupWindow(int timeoutMs);
+
 // Runs a command and returns what it printed on standard output.
 std::string CommandOutput(const std::string& command);
 

@@ -318,13 +318,19 @@ TEST_F(PopupMenu, ReturnsTheChosenCommand)
     AppendMenuW(menu, MF_STRING, 32777, L"退出");
 
     // The menu runs modally on this thread; the "user" picks the second item meanwhile.
-    std::thread user([] { RunCommand("sleep 1; xdotool key Down Down Return"); });
+    std::thread user([] {
+        if (WaitForPopupWindow(15000))
+            RunCommand("xdotool key Down Down Return");
+    });
     UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, 150, 150, 0, hwnd, nullptr));
     user.join();
     EXPECT_EQ(chosen, 32776u);
 
     // Dismissed with Escape, it returns 0.
-    std::thread dismiss([] { RunCommand("sleep 1; xdotool key Escape"); });
+    std::thread dismiss([] {
+        if (WaitForPopupWindow(15000))
+            RunCommand("xdotool key Escape");
+    });
     chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, hwnd, nullptr));
     dismiss.join();
     EXPECT_EQ(chosen, 0u);

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -479,6 +480,39 @@ TEST_F(WindowIcons, TheDesktopShowsTheBigIconElseTheSmallOneElseTheClassIcon)
     EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(window_, WM_GETICON, ICON_SMALL2, 0)), small);
     DestroyIcon(big);
     DestroyIcon(small);
+}
+
+TEST_F(WindowIcons, TheDesktopGetsEverySizeOfTheIconFileOnceWithTheWindowsOwnPicturesFirst)
+{
+    // Icon 273 holds 16, 32 and 48 pixels; a size it lacks (24) is scaled, and the file's own
+    // sizes follow it.
+    using Sizes = std::vector<std::pair<int, int>>;
+    struct Case {
+        int big, small;  // 0: none set
+        Sizes shown;
+    };
+    const Case cases[] = {
+        {32, 0, {{32, 32}, {16, 16}, {48, 48}}},
+        {0, 16, {{16, 16}, {32, 32}, {48, 48}}},
+        {24, 0, {{24, 24}, {16, 16}, {32, 32}, {48, 48}}},
+        {48, 24, {{48, 48}, {24, 24}, {16, 16}, {32, 32}}},
+    };
+    // The stock icon is one drawn picture.
+    EXPECT_EQ(screen_->GetWindow(window_).iconSizes, (Sizes{{32, 32}}));
+    for (const Case& c : cases) {
+        HICON big = c.big ? AppIcon(c.big) : nullptr, small = c.small ? AppIcon(c.small) : nullptr;
+        SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+        SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+        const HeadlessBackend::Window shown = screen_->GetWindow(window_);
+        EXPECT_EQ(shown.iconSizes, c.shown) << "big " << c.big << ", small " << c.small;
+        EXPECT_EQ(shown.iconWidth, c.shown.front().first);
+        SendMessageW(window_, WM_SETICON, ICON_BIG, 0);
+        SendMessageW(window_, WM_SETICON, ICON_SMALL, 0);
+        DestroyIcon(big);
+        DestroyIcon(small);
+    }
+    // With no icon of its own the window shows its class's again.
+    EXPECT_EQ(screen_->GetWindow(window_).iconSizes, (Sizes{{32, 32}}));
 }
 
 TEST_F(WindowIcons, ChildWindowsKeepTheirIconsToThemselves)

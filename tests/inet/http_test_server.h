@@ -10,6 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <poll.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -139,4 +142,102 @@ public:
 private:
     int m_fd = -1;
     int m_port = 0;
+};
+
+// A loopback HTTP server of one raw socket that answers every request 200 with a body that takes
+// for ever: Endless sends 300 MiB as fast as the client takes it, Trickle one byte a second of a
+// 100-byte body. It stops sending as soon as the client goes away or the server is destroyed.
+class StreamingServer {
+public:
+    enum class Mode { Endless, Trickle };
+
+    explicit StreamingServer(Mode mode) : m_mode(mode)
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_fd, 8);
+        socklen_t length = sizeof address;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        if (pipe(m_stop) != 0)
+            m_stop[0] = m_stop[1] = -1;
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~StreamingServer()
+    {
+        if (m_stop[1] >= 0 && write(m_stop[1], "x", 1) != 1) {
+        }
+        m_thread.join();
+        close(m_fd);
+        close(m_stop[0]);
+        close(m_stop[1]);
+    }
+    std::wstring Url() const
+    {
+        std::string url = "http://127.0.0.1:" + std::to_string(m_port) + "/version";
+        return std::wstring(url.begin(), url.end());
+    }
+    // Body bytes handed to the kernel so far.
+    size_t BytesSent() const { return m_sent; }
+
+private:
+    // Waits until fd is readable (a negative fd: never) or the server is told to stop; true for fd.
+    bool WaitFor(int fd, int timeoutMs)
+    {
+        pollfd fds[2] = {{fd, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+        int ready = poll(fds, 2, timeoutMs);
+        return ready > 0 && (fds[1].revents & POLLIN) == 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    }
+    bool Stopping()
+    {
+        pollfd stop{m_stop[0], POLLIN, 0};
+        return poll(&stop, 1, 0) > 0;
+    }
+    void Serve()
+    {
+        while (WaitFor(m_fd, -1)) {
+            int client = accept(m_fd, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            std::string head;
+            char buffer[4096];
+            while (head.find("\r\n\r\n") == std::string::npos && WaitFor(client, 10000)) {
+                ssize_t got = recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0)
+                    break;
+                head.append(buffer, static_cast<size_t>(got));
+            }
+            const size_t length = m_mode == Mode::Endless ? size_t(300) << 20 : 100;
+            std::string header = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                 std::to_string(length) + "\r\n\r\n";
+            bool open = send(client, header.data(), header.size(), MSG_NOSIGNAL) == ssize_t(header.size());
+            const std::string block = m_mode == Mode::Endless ? PatternBody(64 * 1024) : std::string("a");
+            size_t sent = 0;
+            while (open && sent < length && !Stopping()) {
+                pollfd out{client, POLLOUT, 0};
+                if (poll(&out, 1, 200) <= 0)
+                    continue; // the client is not reading: look for the stop again
+                if (out.revents & (POLLERR | POLLHUP))
+                    break;
+                open = send(client, block.data(), block.size(), MSG_NOSIGNAL) == ssize_t(block.size());
+                if (!open)
+                    break;
+                sent += block.size();
+                m_sent += block.size();
+                if (m_mode == Mode::Trickle)
+                    WaitFor(-1, 1000); // a second, or less when told to stop
+            }
+            close(client);
+        }
+    }
+
+    Mode m_mode;
+    int m_fd = -1;
+    int m_port = 0;
+    int m_stop[2] = {-1, -1};
+    std::atomic<size_t> m_sent{0};
+    std::thread m_thread;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 class WinInet : public ::testing::Test {
@@ -139,6 +141,28 @@ TEST_F(WinInet, HandlesAreChecked)
     EXPECT_EQ(InternetOpenW(nullptr, INTERNET_OPEN_TYPE_PROXY, nullptr, nullptr, 0), nullptr);
     DWORD timeout = 5;
     EXPECT_FALSE(InternetSetOptionW(session, 9999, &timeout, sizeof timeout));
+}
+
+TEST_F(WinInet, ClosingTheSessionFromAnotherThreadStopsABlockedRead)
+{
+    StreamingServer slow(StreamingServer::Mode::Trickle);
+    HINTERNET own = InternetOpenW(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    ASSERT_NE(own, nullptr);
+    HINTERNET request = InternetOpenUrlW(own, slow.Url().c_str(), nullptr, 0, 0, 1);
+    ASSERT_NE(request, nullptr);
+    std::thread watchdog([&] {
+        while (slow.BytesSent() < 2) // the read below is under way
+            std::this_thread::yield();
+        EXPECT_TRUE(InternetCloseHandle(own));
+    });
+    char buffer[100];
+    DWORD read = 0;
+    EXPECT_FALSE(InternetReadFile(request, buffer, sizeof buffer, &read)); // 100 bytes would take 100 s
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INTERNET_OPERATION_CANCELLED));
+    watchdog.join();
+    EXPECT_FALSE(InternetCloseHandle(own)) << "a handle closed once is refused, never reused";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_TRUE(InternetCloseHandle(request)); // the request stays its caller's to close
 }
 
 TEST_F(WinInet, DirectAccessAndExplicitProxy)

@@ -84,7 +84,8 @@ TEST_F(UpdateCheck, FetchGivesBodiesAndEmptyOnFailure)
     const Case cases[] = {
         {"/body/20", PatternBody(20)},     {"/body/0", ""},
         {"/body/1023", PatternBody(1023)}, {"/body/1024", PatternBody(1024)},
-        {"/body/1025", PatternBody(1025)}, {"/body/100000", PatternBody(100000)},
+        {"/body/1025", PatternBody(1025)}, {"/body/65536", PatternBody(65536)},
+        {"/body/65537", ""}, // longer than any answer can be: a failure
         {"/status/200", "status 200"},     {"/status/404", ""},
         {"/status/500", ""},               {"/status/399", "status 399"},
     };
@@ -93,6 +94,25 @@ TEST_F(UpdateCheck, FetchGivesBodiesAndEmptyOnFailure)
     std::string refused = "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/";
     EXPECT_TRUE(FetchUrlText(Utf8ToWide(refused).c_str()).IsEmpty());
     EXPECT_TRUE(FetchUrlText(L"not an address").IsEmpty());
+}
+
+TEST_F(UpdateCheck, FetchGivesUpOnAnswersThatNeverEnd)
+{
+    // A 300 MiB body is not read to its end, and a server that sends one byte a second is not
+    // waited for until it has sent its 100 bytes: both are failures.
+    {
+        StreamingServer huge(StreamingServer::Mode::Endless);
+        EXPECT_TRUE(FetchUrlText(huge.Url().c_str()).IsEmpty());
+        EXPECT_LT(huge.BytesSent(), size_t(64) << 20) << "the body was read far past the limit";
+    }
+    {
+        StreamingServer slow(StreamingServer::Mode::Trickle);
+        EXPECT_TRUE(FetchUrlText(slow.Url().c_str()).IsEmpty());
+        EXPECT_LT(slow.BytesSent(), 100u) << "the whole trickled body was waited for";
+    }
+    // The next fetch works as before.
+    HttpTestServer server;
+    EXPECT_EQ(WideToUtf8(FetchUrlText(server.Url("/body/20").c_str()).GetString()), PatternBody(20));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "tests/integration/client_session.h"
+#include "tests/integration/web_processes.h"
 
 namespace {
 
@@ -45,13 +46,11 @@ void Drag(int x, int y, int dx, int dy)
 {
     Xdotool("mousemove --sync " + Point(x, y) + " mousedown 1 sleep 0.2 mousemove " + Point(x + dx / 2, y + dy / 2) +
             " sleep 0.2 mousemove " + Point(x + dx, y + dy) + " sleep 0.3 mouseup 1");
-    Sleep(300);
 }
 
 void ClickAt(int x, int y, int repeat = 1)
 {
     Xdotool("mousemove --sync " + Point(x, y) + " click --repeat " + std::to_string(repeat) + " --delay 80 1");
-    Sleep(300);
 }
 
 // Keys to a window that has the keyboard focus.
@@ -59,7 +58,6 @@ void KeysTo(const ClientWindow& window, const std::string& keys)
 {
     Xdotool("windowfocus --sync " + std::to_string(window.id));
     Xdotool("key --delay 100 " + keys);
-    Sleep(500);
 }
 
 bool Gone(const std::function<bool(ClientWindow&)>& find)
@@ -102,7 +100,6 @@ void ExpectTitleStrip(const Rect& frame, const std::vector<ButtonLook>& buttons)
     const Picture left = SkinPicture(203);
     const Picture mid = SkinPicture(172);
     const Picture right = SkinPicture(206);
-    const Pixels strip = Screenshot(Rect{frame.x, frame.y, frame.w, 30});
     const int w = frame.w;
     auto stripAt = [&](int x, int y) {
         if (x < left.w)
@@ -117,6 +114,10 @@ void ExpectTitleStrip(const Rect& frame, const std::vector<ButtonLook>& buttons)
 
     int wrong = 0, opaqueButtonPixels = 0;
     std::string first;
+    // Looked at again until it matches, for a while: the strip may still be painting.
+    WaitFor([&] {
+    const Pixels strip = Screenshot(Rect{frame.x, frame.y, frame.w, 30});
+    wrong = opaqueButtonPixels = 0;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < w; ++x) {
             uint32_t expected = stripAt(x, y);
@@ -139,6 +140,8 @@ void ExpectTitleStrip(const Rect& frame, const std::vector<ButtonLook>& buttons)
                 first = text;
             }
         }
+    return wrong == 0;
+    }, 15000);
     EXPECT_EQ(wrong, 0) << "title strip pixels differ, first " << first;
     EXPECT_GT(opaqueButtonPixels, 0);
 }
@@ -198,7 +201,6 @@ TEST(ClientFlow, LauncherFirstThenTheFrameWithTheGame)
         20000))
         << "the view below the strip does not show the game page";
     ParkPointer();
-    Sleep(300);
     ExpectTitleStrip(frame.rect, kMaximisedButtons);
     EXPECT_TRUE(client.Running());
 }
@@ -212,13 +214,19 @@ void ExpectCloseQuestion(const ClientWindow& box)
                          reference + "' '关闭提示' '是否退出《Morvane》微端？' >/dev/null 2>&1";
     ASSERT_EQ(std::system(render.c_str()), 0);
     const Picture expected = SkinPictureFile(reference);
-    const Pixels shown = Screenshot(box.rect);
     ASSERT_EQ(expected.w, box.rect.w);
     ASSERT_EQ(expected.h, box.rect.h);
     int wrong = 0;
-    for (int y = 0; y < expected.h; ++y)
-        for (int x = 0; x < expected.w; ++x)
-            wrong += (expected.At(x, y) & 0xFFFFFF) != shown.At(x, y);
+    WaitFor( // the box may still be painting
+        [&] {
+            const Pixels shown = Screenshot(box.rect);
+            wrong = 0;
+            for (int y = 0; y < expected.h; ++y)
+                for (int x = 0; x < expected.w; ++x)
+                    wrong += (expected.At(x, y) & 0xFFFFFF) != shown.At(x, y);
+            return wrong == 0;
+        },
+        15000);
     EXPECT_EQ(wrong, 0) << "the question on the screen differs from the kit's close question in " << wrong
                         << " pixels";
 }
@@ -235,8 +243,8 @@ TEST(Launcher, KeepsItsKeysAndAsksBeforeClosing)
 
     // Enter and Escape end nothing.
     KeysTo(launcher, "Return Escape");
-    EXPECT_TRUE(FindLauncher(launcher));
-    EXPECT_TRUE(FindPopup(popup));
+    EXPECT_TRUE(StaysTrue([&] { return FindLauncher(launcher) && FindPopup(popup); }, 1000))
+        << "Enter or Escape ended the launcher";
     EXPECT_FALSE(FindMessageBox(box));
 
     // Alt+F4 on the launcher and on the popup asks; cancel leaves both.
@@ -244,7 +252,6 @@ TEST(Launcher, KeepsItsKeysAndAsksBeforeClosing)
         KeysTo(*target, "alt+F4");
         ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 15000)) << "no question on Alt+F4";
         ParkPointer();
-        Sleep(300);
         ExpectCloseQuestion(box);
         AnswerMessageBox(box, false);
         EXPECT_TRUE(Gone(FindMessageBox));
@@ -272,7 +279,6 @@ void ClickUserField(const ClientWindow& popup)
     const Rect form = Offset(kFormInPopup, popup.rect);
     ClickAt(form.x + kFieldClickX, form.y + kUserFieldY);
     EXPECT_TRUE(WaitFor([&] { return KeyboardFocus() == popup.id; }, 15000)) << "the click did not activate the popup";
-    Sleep(300);
 }
 
 bool SiteSaid(const DemoSite& site, const std::string& text)
@@ -283,7 +289,6 @@ bool SiteSaid(const DemoSite& site, const std::string& text)
 void TypeKeys(const std::string& keys)
 {
     Xdotool("key --delay 150 " + keys);
-    Sleep(500);
 }
 
 // The site logs the user name each login sent, so it shows what the keys made of the fields.
@@ -301,9 +306,8 @@ TEST(Launcher, LoginFormGetsTheKeysThePopupLetsThrough)
     // pastes the copy; Enter sends the form.
     ClickUserField(popup);
     TypeKeys("z e space d Escape");
-    EXPECT_TRUE(FindLauncher(launcher));
-    EXPECT_TRUE(FindPopup(popup));
-    EXPECT_FALSE(FindMessageBox(box));
+    EXPECT_TRUE(StaysTrue([&] { return FindLauncher(launcher) && FindPopup(popup) && !FindMessageBox(box); }, 1000))
+        << "Escape in the form ended or asked something";
     TypeKeys("ctrl+a ctrl+c End ctrl+v Tab ctrl+v Return");
     EXPECT_TRUE(WaitFor([&] { return SiteSaid(site, "login refused for user 'zedzed'"); }, 30000))
         << "the form did not send the user name \"zedzed\"; the site said:\n" << site.Log();
@@ -312,7 +316,6 @@ TEST(Launcher, LoginFormGetsTheKeysThePopupLetsThrough)
     // The refused page comes back with the form. Control+X cuts the whole name: pasted into the
     // password and then into the emptied name field it logs the demo account in.
     ASSERT_TRUE(WaitFor([&] { return FindPopup(popup) && FormShown(popup); }, 60000));
-    Sleep(1000); // the page's autofocus has run
     ClickUserField(popup);
     TypeKeys("d e m o ctrl+a ctrl+x Tab ctrl+v");
     ClickUserField(popup);
@@ -378,12 +381,14 @@ TEST(Launcher, PictureShowsTheDesktopThroughItsTransparentPixels)
     ClientWindow launcher = WaitForLauncher();
     ASSERT_EQ(launcher.rect, place);
 
-    Sleep(1500); // the popup's buttons are drawn
     const Picture picture = SkinPicture(319);
-    const Pixels shown = Screenshot(place);
     const Rect buttons[] = {{1325, 171, 24, 24}, {1349, 153, 28, 28}};
     int transparent = 0, opaque = 0, wrong = 0;
     std::string first;
+    // Looked at again until it matches, for a while: the popup may still be drawing its buttons.
+    WaitFor([&] {
+    const Pixels shown = Screenshot(place);
+    transparent = opaque = wrong = 0;
     for (int y = 0; y < 800; ++y)
         for (int x = 0; x < 1600; ++x) {
             bool underButton = false;
@@ -408,6 +413,8 @@ TEST(Launcher, PictureShowsTheDesktopThroughItsTransparentPixels)
                 first = text;
             }
         }
+    return wrong == 0;
+    }, 15000);
     EXPECT_GT(transparent, 10000);
     EXPECT_GT(opaque, 10000);
     EXPECT_EQ(wrong, 0) << "launcher pixels differ, first " << first;
@@ -421,6 +428,7 @@ ClientWindow LoggedInFrame(DemoSite& site)
     EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == maximised; }, 30000)) << ToString(frame.rect);
     EXPECT_TRUE(WaitFor([&] { return site.Count("/play.php") >= 1; }, 30000));
     EXPECT_TRUE(WaitFor([&] { return Screenshot(Rect{2, 31, 1, 1}).At(0, 0) == kGamePageBackground; }, 60000));
+    ExpectWebContentSandboxed();
     return frame;
 }
 
@@ -435,14 +443,13 @@ TEST(Frame, RestoresMaximisesDragsRefreshesAndMinimises)
 
     // A click on the strip of a zoomed frame does not drag it.
     Drag(700, 15, 100, 50);
-    EXPECT_TRUE(FindFrame(frame));
-    EXPECT_EQ(frame.rect, (Rect{0, 0, kScreenW, height}));
+    EXPECT_TRUE(StaysTrue([&] { return FindFrame(frame) && frame.rect == (Rect{0, 0, kScreenW, height}); }, 1000))
+        << ToString(frame.rect);
 
     // Double click: restored at its centred place, with the maximise button.
     ClickAt(700, 15, 2);
     EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == restored; }, 15000)) << ToString(frame.rect);
     ParkPointer();
-    Sleep(300);
     ExpectTitleStrip(frame.rect, kRestoredButtons);
 
     // Restored, the strip drags the frame.
@@ -514,9 +521,8 @@ TEST(BadInput, LauncherOutlivesABrokenLoginPage)
         ClientWindow launcher = WaitForLauncher();
         ClientWindow popup, box, frame;
         ASSERT_TRUE(FindPopup(popup));
-        Sleep(3000);
-        EXPECT_TRUE(FindLauncher(launcher));
-        EXPECT_FALSE(FindFrame(frame));
+        EXPECT_TRUE(StaysTrue([&] { return FindLauncher(launcher) && !FindFrame(frame); }, 3000))
+            << "the broken page ended the launcher or led to the frame";
         ClickAt(popup.rect.x + 1349 + 14, popup.rect.y + 153 + 14);
         ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 15000)) << "the close button does not ask";
         AnswerMessageBox(box, true);
@@ -527,19 +533,28 @@ TEST(BadInput, LauncherOutlivesABrokenLoginPage)
 // The frame goes wherever the login leads, and keeps running there.
 TEST(BadInput, FrameFollowsAnOddGameAddress)
 {
-    for (const char* entry : {"/missing.php?play_gamecode=7", "about:blank#play_gamecode"}) {
-        SCOPED_TRACE(entry);
-        DemoSite site({"--autologin", "--autologin-ms", "500", "--game-entry", entry});
-        ParkPointer();
-        Client client;
-        ClientWindow frame = WaitForFrame();
-        if (std::string(entry).front() == '/') {
-            EXPECT_TRUE(WaitFor([&] { return site.Count("/missing.php") == 1; }, 30000));
-        }
-        Sleep(2000);
-        EXPECT_TRUE(FindFrame(frame));
-        EXPECT_TRUE(client.Running());
-    }
+    DemoSite site({"--autologin", "--autologin-ms", "500", "--game-entry", "/missing.php?play_gamecode=7"});
+    ParkPointer();
+    Client client;
+    ClientWindow frame = WaitForFrame();
+    EXPECT_TRUE(WaitFor([&] { return site.Count("/missing.php") == 1; }, 30000));
+    EXPECT_TRUE(StaysTrue([&] { return FindFrame(frame) && client.Running(); }, 2000))
+        << "the frame did not stay at the odd address";
+}
+
+// Only a web address is the game's: a login that leads to an about: address that carries the
+// marker leaves the launcher in place.
+TEST(BadInput, LauncherStaysForAnAddressThatIsNotTheWeb)
+{
+    DemoSite site({"--autologin", "--autologin-ms", "500", "--game-entry", "about:blank#play_gamecode"});
+    ParkPointer();
+    Client client;
+    ClientWindow launcher = WaitForLauncher();
+    ClientWindow popup, frame;
+    ASSERT_TRUE(FindPopup(popup));
+    ASSERT_TRUE(WaitFor([&] { return site.Count("/pc_game_morvane.php") >= 2; }, 30000)) << "no login was sent";
+    EXPECT_TRUE(StaysTrue([&] { return !FindFrame(frame) && FindLauncher(launcher) && client.Running(); }, 3000))
+        << "an about: address was taken for the game's";
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "tests/integration/client_session.h"
+#include "tests/integration/web_processes.h"
+#include "tests/support/debug_listener.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -59,9 +61,11 @@ ClientWindow LoggedInFrame()
     }
     EXPECT_TRUE(WaitFor([&] { return Screenshot(Rect{2, 40, 1, 1}).At(0, 0) == kGamePageBackground; }, 60000))
         << "the game page never showed";
+    ExpectWebContentSandboxed();
     FindFrame(frame);
     ParkPointer();
-    Sleep(500);
+    // The hot keys are the frame's while it is the active window.
+    EXPECT_TRUE(WaitFor([&] { return KeyboardFocus() == frame.id; }, 15000)) << "the frame is not active";
     return frame;
 }
 
@@ -166,6 +170,9 @@ bool PageHearsKey(const DemoSite& site, const std::string& key)
         30000);
 }
 
+// What the cleaning worker reports as it starts on a folder: "开始清理".
+const char* const kCleaningStarts = "\xE5\xBC\x80\xE5\xA7\x8B\xE6\xB8\x85\xE7\x90\x86";
+
 // Each test: the demo site, which logs the user in by itself, and the client started as a user
 // starts it.
 class ClientServices : public ::testing::Test {
@@ -175,25 +182,35 @@ protected:
     {
         site_.emplace(std::vector<std::string>{"--autologin", "--autologin-ms", "4000"});
         ParkPointer();
+        debug_.emplace(Env("MORVANE_TEST_WORK") + "/debug.sock");
         client_.emplace();
         return LoggedInFrame();
     }
 
+    // However fast the machine deletes, a cleaning is kept open where its worker reports that it
+    // starts on the folder ("开始清理..."), as a debugger would keep it, until the test has looked
+    // at the overlay; the frame's thread runs on meanwhile. True once the worker stands there.
+    bool CleaningKeptOpen()
+    {
+        return WaitFor([&] { return debug_->Holding(); }, 30000);
+    }
+
     std::optional<DemoSite> site_;
+    std::optional<DebugListener> debug_; // the client's debug output
     std::optional<Client> client_;
 };
 using ClientServicesOnTheTaskbar = ClientServices;
 
 TEST_F(ClientServices, CacheCleaningBehindTheOverlay)
 {
-    // A cache tree with much to delete, a kept file, a read-only file and a link to the outside.
+    // A cache tree with files to delete, a kept file, a read-only file and a link to the outside.
     const std::string planted = CacheDir() + "/planted";
     const std::string outside = Env("HOME") + "/outside";
     fs::create_directories(outside + "/deep");
     std::ofstream(outside + "/deep/precious") << "keep";
-    for (int d = 0; d < 40; ++d) {
+    for (int d = 0; d < 10; ++d) {
         fs::create_directories(planted + "/d" + std::to_string(d));
-        for (int f = 0; f < 400; ++f)
+        for (int f = 0; f < 100; ++f)
             std::ofstream(planted + "/d" + std::to_string(d) + "/f" + std::to_string(f)) << "x";
     }
     fs::create_directories(planted + "/kept");
@@ -204,23 +221,28 @@ TEST_F(ClientServices, CacheCleaningBehindTheOverlay)
 
     const ClientWindow frame = Start();
 
+    debug_->HoldAt(kCleaningStarts);
     ClickTitleButton(frame, 384);
+    ASSERT_TRUE(CleaningKeptOpen()) << "the cleaning never reached the folder";
     ClientWindow overlay;
     ASSERT_TRUE(WaitFor([&] { return FindOverlay(frame, overlay); }, 10000)) << "no overlay over the frame";
-    // The spinner, 23 × 23, 40 pixels above the middle: it turns while the run lasts.
+    // The spinner, 23 × 23, 40 pixels above the middle: it turns while the run lasts. Three
+    // looks at least: the first may still be what was there before the overlay's first paint.
     const Rect spinner{frame.rect.x + (frame.rect.w - 23) / 2, frame.rect.y + (frame.rect.h - 23) / 2 - 40, 23, 23};
     std::set<std::vector<uint32_t>> looks;
+    WaitFor(
+        [&] {
+            looks.insert(Screenshot(spinner).rgb);
+            return looks.size() >= 3;
+        },
+        4000); // well inside the 10 s a writer waits for its listener
     const std::string shots = Env("MORVANE_SHOTS");
-    bool saved = false;
-    while (FindOverlay(frame, overlay)) {
-        looks.insert(Screenshot(spinner).rgb);
-        if (!shots.empty() && !saved) {
-            SavePng(Screenshot(frame.rect), shots + "/overlay.png");
-            saved = true;
-        }
-        Sleep(60);
-    }
-    EXPECT_GE(looks.size(), 2u) << "the spinner did not turn";
+    if (!shots.empty())
+        SavePng(Screenshot(frame.rect), shots + "/overlay.png");
+    EXPECT_TRUE(FindOverlay(frame, overlay)) << "the overlay went while the cleaning was kept open";
+    debug_->Release();
+    EXPECT_TRUE(WaitFor([&] { return !FindOverlay(frame, overlay); }, 60000)) << "the overlay stayed after the run";
+    EXPECT_GE(looks.size(), 3u) << "the spinner did not turn";
     EXPECT_TRUE(client_->Running());
 
     EXPECT_FALSE(fs::exists(planted + "/d0"));
@@ -271,8 +293,7 @@ TEST_F(ClientServices, HotKeysWorkWhileTheFrameIsActive)
     ClientWindow box;
     ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 15000));
     EXPECT_TRUE(Xdotool("key F11"));
-    Sleep(1000);
-    EXPECT_TRUE(StripShown(frame)) << "F11 acted behind the question";
+    EXPECT_TRUE(StaysTrue([&] { return StripShown(frame); }, 1000)) << "F11 acted behind the question";
     AnswerBox(false);
 
     // Active again once the question is gone: F10 hides the frame, a left press on the tray
@@ -379,8 +400,11 @@ TEST_F(ClientServices, TheTrayItemShowsTheClientAndItsMenuWorks)
     EXPECT_TRUE(WaitFor([&] { return FindFrame(shown); }, 15000)) << "the first item did not show the frame";
     // The second cleans the cache behind the overlay.
     ClientWindow overlay;
+    debug_->HoldAt(kCleaningStarts);
     choose(2);
-    EXPECT_TRUE(WaitFor([&] { return FindOverlay(frame, overlay); }, 15000)) << "the second item started no cleaning";
+    EXPECT_TRUE(CleaningKeptOpen()) << "the second item started no cleaning";
+    EXPECT_TRUE(WaitFor([&] { return FindOverlay(frame, overlay); }, 15000)) << "no overlay during the cleaning";
+    debug_->Release();
     EXPECT_TRUE(WaitFor([&] { return !FindOverlay(frame, overlay); }, 60000)) << "the cleaning never ended";
     // The third asks before it ends the client.
     choose(3);
@@ -398,9 +422,8 @@ TEST_F(ClientServices, TheExitQuestionGuardsTheFrame)
 
     ClickTitleButton(frame, 28);
     AnswerBox(false);
-    Sleep(300);
-    EXPECT_TRUE(client_->Running());
-    EXPECT_TRUE(FindFrame(still));
+    EXPECT_TRUE(StaysTrue([&] { return client_->Running() && FindFrame(still); }, 1000))
+        << "the declined question ended the frame";
 
     // Alt+F4 asks as well. Declined in full screen, the close still comes back to the frame as
     // its cancel command, which leaves full screen; the client runs on.
@@ -459,6 +482,54 @@ TEST_F(ClientServicesOnTheTaskbar, FirstF10AfterARestoreFromTheTaskbarKeepsTheFr
         << ToString(frame.rect);
     EXPECT_TRUE(Xdotool("key F10"));
     EXPECT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "the second F10 did not hide the frame";
+    EXPECT_TRUE(client_->Running());
+}
+
+// Without a tray to hold its icon (this panel has none), F10 and the boss-key button minimise the
+// frame instead of hiding it: its taskbar button stays and brings it back in the mode it had,
+// maximised above the taskbar or restored to its own place.
+TEST_F(ClientServicesOnTheTaskbar, WithoutATrayTheTaskbarBringsTheHiddenFrameBack)
+{
+    ASSERT_TRUE(OnDesktop()) << "needs the harness's desktop with its taskbar";
+    ClientWindow frame = Start();
+    const Rect maximised = frame.rect;
+    const int panelTop = std::stoi(Env("MORVANE_IT_PANEL_HEIGHT").empty() ? "40" : Env("MORVANE_IT_PANEL_HEIGHT"));
+    // The frame is the only window on the taskbar: its button is the first one, at the left.
+    auto clickTaskbarButton = [&] { Click(60, 1080 - panelTop / 2); ParkPointer(); };
+    ClientWindow shown;
+
+    EXPECT_TRUE(Xdotool("key F10"));
+    ASSERT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "F10 did not take the frame away";
+    EXPECT_NE(Shell("xprop -root _NET_CLIENT_LIST").find(Shell("printf 0x%x " + std::to_string(frame.id))),
+              std::string::npos)
+        << "the frame left the window list";
+    clickTaskbarButton();
+    ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == maximised; }, 15000))
+        << "the taskbar did not bring the frame back maximised: " << ToString(frame.rect);
+    EXPECT_TRUE(StripShown(frame));
+
+    // Restored to its own place, then away by the boss-key button and back by the taskbar.
+    ClickTitleButton(frame, 57);
+    ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect.w == 1000 && frame.rect.h == 700; }, 15000))
+        << ToString(frame.rect);
+    const Rect restored = frame.rect;
+    ClickTitleButton(frame, 294);
+    ASSERT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "the boss-key button did not take the frame away";
+    clickTaskbarButton();
+    ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == restored; }, 15000))
+        << "the taskbar did not bring the frame back restored: " << ToString(frame.rect);
+
+    // Active again, its keys work: F11 makes it full screen, F10 takes it away once more, and the
+    // taskbar brings it back full screen.
+    EXPECT_TRUE(Xdotool("key F11"));
+    ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && !StripShown(frame); }, 15000)) << "F11 after the taskbar's restore did nothing";
+    const Rect fullScreen = frame.rect;
+    EXPECT_EQ(fullScreen, (Rect{0, 0, 1920, 1080}));
+    EXPECT_TRUE(Xdotool("key F10"));
+    EXPECT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "F10 in full screen did not take the frame away";
+    clickTaskbarButton();
+    EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == fullScreen && !StripShown(frame); }, 15000))
+        << "the taskbar did not bring the frame back full screen: " << ToString(frame.rect);
     EXPECT_TRUE(client_->Running());
 }
 

@@ -168,6 +168,17 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+bool StaysTrue(const std::function<bool()>& holds, int periodMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(periodMs);
+    do {
+        if (!holds())
+            return false;
+        Sleep(50);
+    } while (std::chrono::steady_clock::now() < end);
+    return holds();
+}
+
 void Sleep(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -220,10 +231,12 @@ bool DemoSite::Saw(const std::string& target) const
 
 Client::Client()
 {
-    // In the test's network of its own the sandboxed web process at times cannot reach the X
-    // server and takes the client down with it; the sandbox itself is tested elsewhere.
-    setenv("MORVANE_WEB_SANDBOX", "0", 1);
     pid_ = Spawn({BinaryDir() + "/app/Roviza_Mx"}, WorkFile("flow-client.log"));
+}
+
+Client::Client(const std::vector<std::string>& argv)
+{
+    pid_ = Spawn(argv, WorkFile("flow-client.log"));
 }
 
 Client::~Client()
@@ -305,7 +318,8 @@ void AnswerMessageBox(const ClientWindow& box, bool ok)
     // The buttons: OK at (45, 67), cancel at (137, 67), each 82 × 34.
     Xdotool("mousemove --sync " + std::to_string(box.rect.x + (ok ? 45 : 137) + 41) + " " +
             std::to_string(box.rect.y + 67 + 17) + " click 1");
-    Sleep(300);
+    ClientWindow still;
+    WaitFor([&] { return !FindBy([&](const ClientWindow& w) { return w.id == box.id; }, still); }, 15000);
 }
 
 Pixels Screenshot(const Rect& r)

@@ -17,6 +17,9 @@ inline const char* const kClientTitle = "《Morvane》微端";
 
 // Polls until done() holds or timeoutMs passed; true when done.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+// Watches that holds() keeps holding for the whole of periodMs; false at the first time it does
+// not. For what must not happen: a slow machine can only make it pass, never fail.
+bool StaysTrue(const std::function<bool()>& holds, int periodMs);
 void Sleep(int milliseconds);
 
 // Whether the test runs under the harness's desktop: a window manager and a panel reserving 40
@@ -49,6 +52,9 @@ private:
 class Client {
 public:
     Client();
+    // A client started by this command line (an installed one, as its menu entry starts it), with
+    // the web engine's sandbox as the user has it.
+    explicit Client(const std::vector<std::string>& argv);
     ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;

@@ -40,6 +40,7 @@ check "the cacheable image may be cached" contains "$headers" 'Cache-Control: pu
 etag="$(sed -n 's/^ETag: //p' <<<"$headers" | tr -d '\r')"
 check "a revalidation with the ETag answers 304" test "$(curl -s -o /dev/null -w '%{http_code}' -H "If-None-Match: $etag" "$site/cacheable.png")" = 304
 check "the 500 page answers 500" test "$(curl -s -o /dev/null -w '%{http_code}' "$site/error500")" = 500
+check "the attachment is answered as one" contains "$(curl -s -D - -o /dev/null "$site/attachment")" 'Content-Disposition: attachment; filename="morvane-attachment.desktop"'
 rc=0; curl -s -m 1 "$site/hang" >/dev/null || rc=$?
 check "the hanging page does not answer" test "$rc" = 28
 check "the version query answers the version" test "$(curl -sf "$site/getClientVersion.php?p=9211&g=morvane&v=1.0.0.3")" = 1.0.0.3

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "gamepage/my_html_view.h"
 #include "platform/com/ole.h"
@@ -19,7 +20,20 @@ public:
         CMyHtmlView::OnDocumentComplete(lpszURL);
         ++completed;
     }
+    void OnNewWindow3(LPDISPATCH* ppDisp, BOOL* Cancel, DWORD dwFlags, LPCTSTR bstrUrlContext,
+                      LPCTSTR bstrUrl) override
+    {
+        newWindows.push_back(bstrUrl ? bstrUrl : L"");
+        CMyHtmlView::OnNewWindow3(ppDisp, Cancel, dwFlags, bstrUrlContext, bstrUrl);
+    }
+    void OnTitleChange(LPCTSTR lpszText) override
+    {
+        title = lpszText ? lpszText : L"";
+        CMyHtmlView::OnTitleChange(lpszText);
+    }
     int completed = 0;
+    std::vector<std::wstring> newWindows; // the addresses of the new windows the page asked for
+    std::wstring title;
 };
 
 class GameViewHost : public ::testing::Test {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tests/integration/client_session.h"
+#include "tests/integration/web_processes.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ ClientWindow LoggedInFrame(DemoSite& site)
     EXPECT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == maximised; }, 30000)) << ToString(frame.rect);
     EXPECT_TRUE(WaitFor([&] { return site.Count("/play.php") >= 1; }, 30000));
     EXPECT_TRUE(WaitFor([&] { return ShowsAt(2, 31, kGamePageBackground); }, 60000));
+    ExpectWebContentSandboxed();
     return frame;
 }
 
@@ -305,6 +307,11 @@ TEST(GameWindow, SitsBelowTheStripTakesKeysFollowsTheFrameAndEndsWithIt)
 
     pid_t game = AttachGameWindow();
     ASSERT_GT(game, 0);
+    // Its role line (with the game address) is in no place another user can read: its argv is
+    // the program alone.
+    std::string arguments = Capture("tr '\\0' ' ' < /proc/" + std::to_string(game) + "/cmdline");
+    EXPECT_EQ(arguments.find("-gameurl"), std::string::npos) << arguments;
+    EXPECT_EQ(arguments.find("game_window.html"), std::string::npos) << arguments;
     // Over the frame's whole width from 30 pixels down; the strip stays the frame's.
     EXPECT_TRUE(WaitFor([&] { return ShowsBelowTheStrip(height); }, 60000))
         << "the game window's page does not show below the strip, up to the frame's corner";
@@ -323,6 +330,7 @@ TEST(GameWindow, SitsBelowTheStripTakesKeysFollowsTheFrameAndEndsWithIt)
     EXPECT_TRUE(WaitFor([&] { return site.Count("/game_window.html") >= loads + 1; }, 30000))
         << site.Count("/game_window.html");
     EXPECT_TRUE(WaitFor([&] { return ShowsAt(2, 31, kGameWindowBackground); }, 30000));
+    ExpectWebContentSandboxed(game); // the game window's own web content too
 
     // A click into the page gives it the keyboard focus: keys reach the page, Escape and Enter
     // included, and neither closes nor hides the game window.
@@ -333,9 +341,8 @@ TEST(GameWindow, SitsBelowTheStripTakesKeysFollowsTheFrameAndEndsWithIt)
     EXPECT_TRUE(WaitFor([&] { return site.Served("/key?name=Escape") == 1 && site.Served("/key?name=Enter") == 1; },
                         15000))
         << "Escape and Enter did not reach the page; a reached it " << site.Served("/key?name=a") << " times";
-    Sleep(1000);
-    EXPECT_TRUE(ShowsBelowTheStrip(height)) << "the game window went";
-    EXPECT_FALSE(Ended(game));
+    EXPECT_TRUE(StaysTrue([&] { return ShowsBelowTheStrip(height) && !Ended(game); }, 1000))
+        << "the game window went";
     EXPECT_TRUE(FindFrame(shown));
     EXPECT_EQ(FocusedProcess(), game);
 
@@ -504,8 +511,8 @@ TEST(GameWindow, ASecondOneReplacesTheFirstAndExitClosesItBeforeTheFrameEnds)
     Xdotool("mousemove --sync " + std::to_string(kScreenW - 458 + 39) + " 15 click 1");
     EXPECT_TRUE(WaitFor([&] { return site.Served("/game_window.html?second") == 2; }, 30000))
         << "the refresh did not reach the second game window";
-    Sleep(1000);
-    EXPECT_EQ(site.Served("/game_window.html"), 1) << "the refresh still reached the first one";
+    EXPECT_TRUE(StaysTrue([&] { return site.Served("/game_window.html") == 1; }, 1000))
+        << "the refresh still reached the first one";
 
     // Alt+F4, OK: the frame closes the attached game window before it ends itself; the first
     // one follows its frame by itself.

@@ -12,6 +12,9 @@
 #     manager's work area leaves the panel out. MORVANE_TEST_DESKTOP=1 and MORVANE_IT_PANEL_HEIGHT=40
 #     tell the test.
 #   - with --compositor (implies --desktop), the xcompmgr compositing manager as well.
+#   - with --panel NAME (implies --desktop), that panel in place of the tray-less tint2 (see
+#     "The desktop's panel" below); MORVANE_IT_PANEL names the panel that runs, and
+#     MORVANE_IT_PANEL_PID its process (a test may stop it and start one of its own).
 #   - with --wm NAME, the desktop of that window manager: openbox (the --desktop above), icewm
 #     with its taskbar, i3 with i3bar, or weston (a Wayland session, its XWayland as DISPLAY);
 #     see desktop/window_managers.sh for what each tells the test.
@@ -23,7 +26,8 @@
 # namespace can be made, such tests take turns instead.
 #
 # usage: run_integration.sh [--demo-site PATH] [--screen WxHxD] [--desktop] [--compositor] [--own-network]
-#                           [--wm openbox|icewm|i3|weston] [--keep] -- COMMAND [ARGS...]
+#                           [--panel tint2|tint2-systray|lxpanel|xfce4-panel] [--wm openbox|icewm|i3|weston]
+#                           [--keep] -- COMMAND [ARGS...]
 set -euo pipefail
 
 demo_site=""
@@ -32,6 +36,7 @@ keep=0
 own_network=0
 desktop=0
 compositor=0
+panel_name=tint2
 wm=""
 all_args=("$@")
 while [ $# -gt 0 ]; do
@@ -40,6 +45,7 @@ while [ $# -gt 0 ]; do
     --screen) screen="$2"; shift 2 ;;
     --desktop) desktop=1; shift ;;
     --compositor) desktop=1; compositor=1; shift ;;
+    --panel) desktop=1; panel_name="$2"; shift 2 ;;
     --wm) wm="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
     --own-network) own_network=1; shift ;;
@@ -71,6 +77,11 @@ if [ "${MORVANE_IT_NETWORK:-}" = own ]; then
   # take over the socket file another test's sandboxed web processes connect through.
   mkdir -p /tmp/.X11-unix
   mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix
+  # And the folder the X server compiles its keymap into: every test's server is display 0 in its
+  # own network, and servers starting at the same moment wrote the same server-0.xkm there.
+  if [ -d /var/lib/xkb ]; then
+    mount -t tmpfs -o mode=755 tmpfs /var/lib/xkb
+  fi
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/morvane-it.XXXXXX")"
@@ -131,6 +142,57 @@ wait_for_root_property() {
   return 1
 }
 
+# The desktop's panel, each a 40-pixel strip along the bottom edge with a taskbar:
+#   tint2          no system tray (the default);
+#   tint2-systray  tint2's system tray (XEmbed);
+#   lxpanel        lxpanel's tray plugin (XEmbed);
+#   xfce4-panel    xfce's notification area: a StatusNotifierItem host with its own watcher, and
+#                  an XEmbed tray, under xfwm4. It runs on the test's session bus (with its
+#                  settings service), so that bus is started here instead of around the test command.
+session=(dbus-run-session --)
+case "$panel_name" in
+  tint2 | tint2-systray | lxpanel) ;;
+  xfce4-panel)
+    mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+    cp "$(dirname "${BASH_SOURCE[0]}")/desktop/xfce4-panel/xfce4-panel.xml" \
+      "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/"
+    # A bus daemon of this run's own, a child that the end of the run stops like the rest.
+    mkfifo "$work/busfd"
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/busfd" >"$work/bus.log" 2>&1 &
+    pids+=($!)
+    bus_address=""
+    if ! read -r -t 30 bus_address <"$work/busfd" || [ -z "$bus_address" ]; then
+      echo "run_integration.sh: the session bus did not start:" >&2
+      cat "$work/bus.log" >&2 || true
+      exit 1
+    fi
+    export DBUS_SESSION_BUS_ADDRESS="$bus_address"
+    session=()
+    ;;
+  *) echo "run_integration.sh: unknown panel $panel_name" >&2; exit 2 ;;
+esac
+start_panel() {
+  local desktop_dir
+  desktop_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/desktop"
+  case "$panel_name" in
+    tint2) exec tint2 -c "$desktop_dir/tint2rc" ;;
+    tint2-systray) exec tint2 -c "$desktop_dir/tint2-systray.tint2rc" ;;
+    lxpanel)
+      mkdir -p "$XDG_CONFIG_HOME/lxpanel/morvane"
+      cp -r "$desktop_dir/lxpanel/." "$XDG_CONFIG_HOME/lxpanel/morvane/"
+      exec lxpanel --profile morvane ;;
+    xfce4-panel) exec xfce4-panel --sm-client-disable ;;
+  esac
+}
+# The xfce panel runs with the xfce window manager (compositing off, as on the other desktops);
+# every other panel with openbox.
+start_window_manager() {
+  case "$panel_name" in
+    xfce4-panel) exec xfwm4 --compositor=off --sm-client-disable ;;
+    *) exec openbox --sm-disable ;;
+  esac
+}
+export MORVANE_IT_PANEL="$panel_name"
 # --wm: openbox is the desktop below; any other comes from desktop/window_managers.sh.
 if [ "$wm" = openbox ]; then
   desktop=1
@@ -141,8 +203,7 @@ elif [ -n "$wm" ]; then
 fi
 
 if [ "$desktop" -eq 1 ]; then
-  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  start_window_manager >"$work/openbox.log" 2>&1 &
   pids+=($!)
   if ! wait_for_root_property _NET_SUPPORTING_WM_CHECK "window id"; then
     echo "run_integration.sh: openbox did not start:" >&2
@@ -156,7 +217,7 @@ if [ "$desktop" -eq 1 ]; then
   # stayed the whole screen while the panel ran): such a panel is started again.
   panel_ready=0
   for attempt in 1 2 3; do
-    tint2 -c "$here/desktop/tint2rc" >"$work/tint2.log" 2>&1 &
+    start_panel >"$work/panel.log" 2>&1 &
     panel=$!
     pids+=($panel)
     if wait_for_root_property _NET_WORKAREA "= 0, 0, [0-9]+, $((height - 40))(,|\$)"; then
@@ -165,12 +226,12 @@ if [ "$desktop" -eq 1 ]; then
     fi
     echo "run_integration.sh: the panel's strut did not reach the work area (attempt $attempt):" >&2
     xprop -root _NET_WORKAREA >&2 || true
-    cat "$work/tint2.log" >&2 || true
+    cat "$work/panel.log" >&2 || true
     kill "$panel" 2>/dev/null || true
     wait "$panel" 2>/dev/null || true
   done
   [ "$panel_ready" -eq 1 ] || exit 1
-  export MORVANE_TEST_DESKTOP=1 MORVANE_IT_PANEL_HEIGHT=40
+  export MORVANE_TEST_DESKTOP=1 MORVANE_IT_PANEL_HEIGHT=40 MORVANE_IT_PANEL_PID="$panel"
 fi
 if [ "$compositor" -eq 1 ]; then
   xcompmgr >"$work/xcompmgr.log" 2>&1 &
@@ -196,7 +257,7 @@ if [ -n "$demo_site" ]; then
 fi
 
 status=0
-dbus-run-session -- "$@" || status=$?
+"${session[@]}" "$@" || status=$?
 if [ "$status" -ne 0 ] && [ -n "$demo_site" ]; then
   echo "---- demo site log (last lines) ----" >&2
   tail -n 40 "$work/site.log" >&2 || true

@@ -324,7 +324,10 @@ TEST_F(Tray, AnIconAddedBeforeTheTrayHostStartsIsShownWhenItComes)
 {
     NOTIFYICONDATAW data = Data(L"early");
     data.uID = 7;
-    ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));
+    // No tray host runs (and the bare X server has no system tray): the icon is kept, but the
+    // answer says that nothing shows it.
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_ADD, &data));
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &data));
     // The same id of the same window cannot be added twice.
     EXPECT_FALSE(Shell_NotifyIconW(NIM_ADD, &data));
 
@@ -332,6 +335,7 @@ TEST_F(Tray, AnIconAddedBeforeTheTrayHostStartsIsShownWhenItComes)
     ASSERT_TRUE(WaitFor([&] { return !host_.Registered().empty(); }));
     const std::string item = host_.Registered().front();
     EXPECT_EQ(host_.ToolTipTitle(item), "early");
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &data)) << "shown once the host has it";
     ASSERT_TRUE(host_.Call(item, "Activate", 5, 5));
     ASSERT_TRUE(WaitFor([] { return !g_callbacks.empty(); }));
     EXPECT_EQ(g_callbacks[0].wParam, 7u);

@@ -167,26 +167,68 @@ TEST_F(WebForm, CancelsTheGameAddressAndReportsEveryNavigation)
         EXPECT_FALSE(form.navigations.back().cancelled);
         EXPECT_NE(SiteRequests().find("GET " + path), std::string::npos);
     }
+
+    // A data: address that carries the marker, for the page and for a frame in it, is no game
+    // address: both load.
+    size_t completions = form.completed.size();
+    size_t navigations = form.navigations.size();
+    Open(PageAddress("<p>play_gamecode</p><iframe src=\"data:text/html,<p>play_gamecode</p>\"></iframe>"));
+    ASSERT_TRUE(WaitForCompletions(completions + 2));
+    ASSERT_GE(form.navigations.size(), navigations + 2);
+    for (size_t i = navigations; i < form.navigations.size(); ++i) {
+        SCOPED_TRACE(WideToUtf8(form.navigations[i].url));
+        EXPECT_EQ(form.navigations[i].url.rfind(L"data:", 0), 0u);
+        EXPECT_FALSE(form.navigations[i].cancelled);
+    }
 }
 
-TEST_F(WebForm, NewWindowsOpenInTheExternalBrowserOnly)
+TEST_F(WebForm, NewWindowsTheUserAsksForOpenInTheExternalBrowserOnly)
 {
-    Open(PageAddress("<a id=\"blank\" href=\"/blank_target.html\" target=\"_blank\">new window</a>"
-                     "<script>setTimeout(function(){document.getElementById('blank').click();"
-                     "window.open('/opened.html');},300);</script>"));
+    // At load and from a timer the page asks for windows by itself; then the user clicks a link
+    // with a new-window target and a button that opens one.
+    Open(PageAddress("<a href=\"/blank_target.html\" target=\"_blank\" "
+                     "style=\"position:absolute;left:0;top:0;width:150px;height:40px;display:block\">new window</a>"
+                     "<button onclick=\"window.open('/opened.html')\" "
+                     "style=\"position:absolute;left:0;top:80px;width:150px;height:40px\">open</button>"
+                     "<script>window.open('/spam_target.html');"
+                     "setTimeout(function(){window.open('/frame_a.html');document.title='asked';},0);</script>"));
     ASSERT_TRUE(WaitForCompletions(1));
+    IWebBrowser2* browser = form.GetWebBrowser();
+    ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(PumpUntil(
-        [] {
-            std::string log = StubBrowserLog();
-            return log.find("/blank_target.html") != std::string::npos && log.find("/opened.html") != std::string::npos;
+        [browser] {
+            BSTR text = nullptr;
+            browser->get_LocationName(&text);
+            bool asked = text != nullptr && std::wstring(text) == L"asked";
+            SysFreeString(text);
+            return asked;
         },
-        15000))
+        10000))
+        << "the timer did not run";
+    // The host is at (100, 100) and the page at (337, 175) in it.
+    ASSERT_TRUE(Xdotool("mousemove 500 295 click 1"));
+    ASSERT_TRUE(PumpUntil([] { return StubBrowserLog().find("/blank_target.html") != std::string::npos; }, 15000))
         << StubBrowserLog();
-    PumpFor(500);
+    ASSERT_TRUE(Xdotool("mousemove 500 375 click 1"));
+    ASSERT_TRUE(PumpUntil([] { return StubBrowserLog().find("/opened.html") != std::string::npos; }, 15000))
+        << StubBrowserLog();
+    std::string log = StubBrowserLog();
+    EXPECT_EQ(log.find("/spam_target.html"), std::string::npos) << "opened without the user: " << log;
+    EXPECT_EQ(log.find("/frame_a.html"), std::string::npos) << "opened without the user: " << log;
     std::string requests = SiteRequests();
     EXPECT_EQ(requests.find("/blank_target.html"), std::string::npos) << "nothing was loaded inside";
     EXPECT_EQ(requests.find("/opened.html"), std::string::npos);
     EXPECT_EQ(form.completed.size(), 1u);
+}
+
+TEST_F(WebForm, RefusesADownload)
+{
+    StderrCapture capture;
+    Open(Utf8ToWide(SiteUrl() + "/attachment"));
+    EXPECT_TRUE(PumpUntil([&] { return capture.Text().find(kDownloadRefusedLine) != std::string::npos; }, 15000))
+        << capture.Text();
+    EXPECT_EQ(FilesUnderHome("attachment"), std::vector<std::string>{});
+    EXPECT_NE(SiteRequests().find("GET /attachment"), std::string::npos);
 }
 
 TEST_F(WebForm, TabAndEditingKeysWorkInsideTheForm)

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -131,6 +132,21 @@ void RegisterStubBrowser()
 std::string StubBrowserLog()
 {
     return ReadBytes(Env("HOME") + "/stub-browser.log");
+}
+
+const char kDownloadRefusedLine[] = "web: a download was refused";
+
+std::vector<std::string> FilesUnderHome(const std::string& part)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(Env("HOME"), fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        if (it->path().filename().string().find(part) != std::string::npos)
+            found.push_back(it->path().string());
+    }
+    return found;
 }
 
 std::wstring PageAddress(const std::string& body)

@@ -31,6 +31,12 @@ void RegisterStubBrowser();
 // The addresses the stub browser was started with, one per line.
 std::string StubBrowserLog();
 
+// Paths of the files and folders under the harness's HOME whose names contain `part`.
+std::vector<std::string> FilesUnderHome(const std::string& part);
+
+// The line the web layer writes when it refuses a download.
+extern const char kDownloadRefusedLine[];
+
 // A data: address of an HTML page whose relative links point at the demo site.
 std::wstring PageAddress(const std::string& body);
 

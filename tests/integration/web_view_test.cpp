@@ -83,14 +83,49 @@ TEST_F(GameView, ReconnectsItsListenerOncePerCompletedDocument)
     EXPECT_EQ(ClickLines(capture.Text()), std::string(kClickLine) + "/nested_img.html\r\n");
 }
 
-TEST_F(GameView, NewWindowsOpenInTheExternalBrowser)
+TEST_F(GameView, NewWindowsOpenInTheExternalBrowserOnlyWhenTheUserAsks)
 {
-    ASSERT_TRUE(Load(PageAddress("<script>setTimeout(function(){window.open('/opened.html');},300);</script>"), 1));
+    // The page asks for windows by itself at load and from a timer; then the user clicks a
+    // button that asks for one. Only the click's window opens, and only outside.
+    ASSERT_TRUE(Load(PageAddress(
+        "<button id=\"open\" onclick=\"window.open('/opened.html')\" "
+        "style=\"position:absolute;left:0;top:0;width:200px;height:60px\">open</button>"
+        "<script>window.open('/blank_target.html');"
+        "setTimeout(function(){window.open('/spam_target.html');document.title='asked';},0);</script>"),
+        1));
+    ASSERT_TRUE(PumpUntil([&] { return view->title == L"asked"; }, 10000)) << "the timer did not run";
+    ASSERT_TRUE(Xdotool("mousemove 150 130 click 1"));
     ASSERT_TRUE(PumpUntil([] { return StubBrowserLog().find("/opened.html") != std::string::npos; }, 15000))
         << StubBrowserLog();
-    PumpFor(500);
+    EXPECT_EQ(view->newWindows, std::vector<std::wstring>{SiteUrlW() + L"/opened.html"})
+        << "a window the page asked for by itself reached the host";
+    std::string log = StubBrowserLog();
+    EXPECT_EQ(log.find("/blank_target.html"), std::string::npos) << log;
+    EXPECT_EQ(log.find("/spam_target.html"), std::string::npos) << log;
     EXPECT_EQ(SiteRequests().find("/opened.html"), std::string::npos) << "nothing was loaded inside";
     EXPECT_EQ(view->GetLocationURL().Find(L"data:"), 0);
+}
+
+TEST_F(GameView, RefusesEveryDownload)
+{
+    const struct {
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"a page answered as an attachment", "/attachment"},
+        {"a frame answered as an attachment", "/download_frame.html"},
+        {"a link with a download attribute", "/download_link.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StderrCapture capture;
+        view->Navigate(Utf8ToWide(SiteUrl() + c.path).c_str());
+        // Once refused, a download has no file to write to, ever.
+        EXPECT_TRUE(PumpUntil([&] { return capture.Text().find(kDownloadRefusedLine) != std::string::npos; }, 15000))
+            << capture.Text();
+        EXPECT_EQ(FilesUnderHome("attachment"), std::vector<std::string>{});
+        EXPECT_EQ(FilesUnderHome("morvane-link"), std::vector<std::string>{});
+    }
 }
 
 TEST_F(GameView, DestroyingTheWindowLeavesTheViewToItsOwner)

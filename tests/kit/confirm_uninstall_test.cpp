@@ -92,11 +92,15 @@ protected:
     // The started copy writes its line at once; give it a generous while.
     std::string RecordedLine() const
     {
-        for (int i = 0; i < 500 && !fs::exists(record); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::ifstream in(record);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        // The file is made empty first, then gets the line in one write.
+        std::string line;
+        for (int i = 0; i < 500 && line.empty(); ++i) {
+            std::ifstream in(record);
+            line.assign(std::istreambuf_iterator<char>(in), {});
+            if (line.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return line;
     }
 
     CWinApp app{L"kit-uninstall-test"};

@@ -202,15 +202,36 @@ protected:
     }
 };
 
-TEST_F(ShellLinkIcon, TargetsOwnIconBesideIt)
+// Each size of the program's icon as a theme icon of the user's: the .png exists with that size.
+void ExpectThemeIcons(const std::string& dataHome, const std::string& name)
 {
-    // A program with resources: this test program carries the client's, icon 273 among them.
+    for (int side : {16, 32, 48}) {
+        const std::string png = dataHome + "/icons/hicolor/" + std::to_string(side) + "x" + std::to_string(side) +
+                                "/apps/" + name + ".png";
+        const std::string bytes = ReadBytes(png);
+        ASSERT_GT(bytes.size(), 24u) << png;
+        EXPECT_EQ(bytes.compare(1, 3, "PNG"), 0) << png;
+        auto be32 = [&](size_t at) {
+            return static_cast<unsigned char>(bytes[at]) << 24 | static_cast<unsigned char>(bytes[at + 1]) << 16 |
+                   static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]);
+        };
+        EXPECT_EQ(be32(16), side) << png; // the IHDR's width and height
+        EXPECT_EQ(be32(20), side) << png;
+    }
+}
+
+TEST_F(ShellLinkIcon, TargetsOwnIconGoesIntoTheUsersIconThemeAndItsWindowClassIntoTheEntry)
+{
+    // A program with resources: this test program carries the client's, icon 273 (16, 32 and
+    // 48 pixels) among them.
     std::string program = work + "/with icon/Roviza_Mx";
     fs::create_directories(work + "/with icon");
     fs::copy_file("/proc/self/exe", program);
     std::string entry = SaveLinkTo(program);
-    EXPECT_NE(entry.find("\nIcon=" + program + ".ico\n"), std::string::npos) << entry;
-    EXPECT_TRUE(IsIconFile(program + ".ico"));
+    EXPECT_NE(entry.find("\nIcon=Roviza_Mx\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nStartupWMClass=Roviza_Mx\n"), std::string::npos) << entry;
+    ExpectThemeIcons(home->DataHome(), "Roviza_Mx");
+    EXPECT_FALSE(fs::exists(program + ".ico")) << "the theme holds the icon, not the program's folder";
     std::string output;
     EXPECT_EQ(RunCommand("desktop-file-validate '" + work + "/icon.desktop'", output), 0);
     EXPECT_EQ(output, "");
@@ -219,9 +240,24 @@ TEST_F(ShellLinkIcon, TargetsOwnIconBesideIt)
 TEST_F(ShellLinkIcon, TargetNotYetInPlaceGetsTheRunningProgramsIcon)
 {
     fs::create_directories(work + "/later");
-    std::string entry = SaveLinkTo(work + "/later/Roviza_Mx");
-    EXPECT_NE(entry.find("\nIcon=" + work + "/later/Roviza_Mx.ico\n"), std::string::npos) << entry;
-    EXPECT_TRUE(IsIconFile(work + "/later/Roviza_Mx.ico"));
+    fs::remove_all(home->DataHome() + "/icons");
+    std::string entry = SaveLinkTo(work + "/later/Game_Client");
+    EXPECT_NE(entry.find("\nIcon=Game_Client\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nStartupWMClass=Game_Client\n"), std::string::npos) << entry;
+    ExpectThemeIcons(home->DataHome(), "Game_Client");
+}
+
+TEST_F(ShellLinkIcon, AnIconOfItsOwnStaysAndTheWindowClassIsStillNamed)
+{
+    std::string program = work + "/own/Roviza_Mx";
+    fs::create_directories(work + "/own");
+    fs::copy_file("/proc/self/exe", program);
+    fs::remove_all(home->DataHome() + "/icons");
+    ASSERT_EQ(link->SetIconLocation(Utf8ToWide(work + "/own/res/uninstall.ico").c_str(), 0), S_OK);
+    std::string entry = SaveLinkTo(program);
+    EXPECT_NE(entry.find("\nIcon=" + work + "/own/res/uninstall.ico\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nStartupWMClass=Roviza_Mx\n"), std::string::npos) << entry;
+    EXPECT_FALSE(fs::exists(home->DataHome() + "/icons")) << "no theme icon for a link with an icon of its own";
 }
 
 TEST_F(ShellLinkIcon, ProgramWithoutIconGetsNone)
@@ -230,6 +266,7 @@ TEST_F(ShellLinkIcon, ProgramWithoutIconGetsNone)
     std::ofstream(program) << "#!/bin/sh\n";
     std::string entry = SaveLinkTo(program);
     EXPECT_EQ(entry.find("\nIcon="), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("\nStartupWMClass="), std::string::npos) << entry;
     EXPECT_FALSE(fs::exists(program + ".ico"));
 }
 

@@ -3,6 +3,10 @@
 #include "user_test_support.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/menu_capture.h"
+
+#include <atomic>
+#include <thread>
 
 TEST_F(UserTest, ScreenMetricsAndTheTaskbarComeFromTheBackend)
 {
@@ -292,6 +296,55 @@ TEST_F(UserTest, PopupMenuReturnsTheChosenCommandOrPostsIt)
     EXPECT_EQ(shown[0].point.x, 870);
     EXPECT_TRUE(DestroyMenu(bar));
     EXPECT_FALSE(IsMenu(popup)) << "destroying a menu destroys its popups";
+}
+
+// A tray host that shows the menu itself asks the owner from another thread the way a right
+// click does; the menu the owner tracks while answering is handed over, never shown, and the
+// owner's next menu shows as usual.
+TEST_F(UserTest, APopupMenuCapturedFromAnotherThreadIsHandedOverInsteadOfShown)
+{
+    HWND frame = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 800, 600);
+    constexpr UINT kAsk = WM_USER + 1;
+    HMENU popup = CreatePopupMenu();
+    AppendMenuW(popup, MF_STRING, 32775, L"隐藏/显示(F10)");
+    AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(popup, MF_STRING | MF_GRAYED, 32777, L"退出");
+    BOOL tracked = FALSE;
+    rec.handler = [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT& result) {
+        if (hwnd != frame || message != kAsk)
+            return false;
+        tracked = TrackPopupMenu(popup, TPM_RIGHTBUTTON, 10, 10, 0, frame, nullptr);
+        result = 0;
+        return true;
+    };
+    screen->SetMenuChooser([](const HeadlessBackend::ShownMenu& m) { return m.items[0].id; });
+
+    std::vector<NativeMenuItem> taken;
+    bool captured = false;
+    std::atomic<bool> done{false};
+    std::thread asker([&] {
+        captured = CapturePopupMenu(frame, [&] { SendMessageW(frame, kAsk, 0, 0); },
+                                    [&](const std::vector<NativeMenuItem>& items) { taken = items; });
+        done = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+    asker.join();
+    EXPECT_TRUE(captured);
+    EXPECT_TRUE(tracked);
+    ASSERT_EQ(taken.size(), 3u);
+    EXPECT_EQ(taken[0].id, 32775u);
+    EXPECT_EQ(taken[1].kind, NativeMenuItem::Kind::Separator);
+    EXPECT_FALSE(taken[2].enabled);
+    EXPECT_TRUE(screen->ShownMenus().empty()) << "the captured menu was shown";
+    Pump();
+    EXPECT_EQ(rec.Count(frame, WM_COMMAND), 0) << "a captured menu chooses nothing itself";
+
+    // Asked with nothing tracked, the capture reports so and stays out of the next menu.
+    EXPECT_FALSE(CapturePopupMenu(frame, [] {}, [&](const std::vector<NativeMenuItem>&) { taken.clear(); }));
+    SendMessageW(frame, kAsk, 0, 0);
+    EXPECT_EQ(screen->ShownMenus().size(), 1u);
+    EXPECT_EQ(taken.size(), 3u);
+    DestroyMenu(popup);
 }
 
 TEST_F(UserTest, AcceleratorTurnsF5IntoItsCommand)

@@ -1,5 +1,6 @@
 // The dialog manager: templates, the close request becoming the cancel command, modal loops,
 // and keyboard navigation.
+#include "message_sequence.h"
 #include "user_test_support.h"
 
 #include <cstring>
@@ -198,32 +199,72 @@ TEST_F(DialogTest, ClickOnTheDisabledOwnerBringsTheModalDialogForward)
     EXPECT_GE(screen->BeepCount(), 1);
 }
 
+// The dialog keys as a modeless dialog's loop sees them (IsDialogMessageW first): which window
+// hears what, sent or from the queue. Window 0 is the dialog, 1 its OK button (the focus and the
+// default button), 2 its Cancel button; painting is left out.
 struct KeyCase {
+    const char* name;
     UINT key;
-    std::vector<UINT> commands;
+    std::vector<ExpectedMessage> (*expected)(HWND ok, HWND cancel);
+    UINT focusAfter;
 };
+
+std::vector<ExpectedMessage> EnterSequence(HWND ok, HWND)
+{
+    return {
+        {1, WM_GETDLGCODE, kSent | kWParam, VK_RETURN},
+        {1, WM_GETDLGCODE, kSent | kOptional},
+        {0, WM_COMMAND, kSent | kWParam | kLParam, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok)},
+        {1, WM_KEYUP, kPosted | kWParam, VK_RETURN},
+    };
+}
+
+std::vector<ExpectedMessage> EscapeSequence(HWND, HWND cancel)
+{
+    return {
+        {1, WM_GETDLGCODE, kSent | kWParam, VK_ESCAPE},
+        {0, WM_COMMAND, kSent | kWParam | kLParam, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+         reinterpret_cast<LPARAM>(cancel)},
+        {1, WM_KEYUP, kPosted | kWParam, VK_ESCAPE},
+    };
+}
+
+std::vector<ExpectedMessage> TabSequence(HWND ok, HWND cancel)
+{
+    return {
+        {1, WM_GETDLGCODE, kSent | kWParam, VK_TAB},
+        {1, WM_KILLFOCUS, kSent | kWParam, reinterpret_cast<WPARAM>(cancel)},
+        {2, WM_SETFOCUS, kSent | kWParam, reinterpret_cast<WPARAM>(ok)},
+        {2, WM_KEYUP, kPosted | kWParam, VK_TAB},
+    };
+}
 
 class DialogKeys : public DialogTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(DialogKeys, IsDialogMessageTurnsKeysIntoCommands)
+TEST_P(DialogKeys, IsDialogMessageTurnsKeysIntoCommandsAndFocusMoves)
 {
     auto t = OkCancelDialog(WS_VISIBLE);
     HWND dlg = CreateDialogIndirectParamW(nullptr, t.Get(), nullptr, LoggingDialogProc, 0);
     ASSERT_TRUE(dlg);
+    HWND ok = GetDlgItem(dlg, IDOK), cancel = GetDlgItem(dlg, IDCANCEL);
+    rec.Watch(dlg);
+    rec.Watch(ok);
+    rec.Watch(cancel);
+    Pump(dlg);
+    rec.Clear();
     screen->PressKey(GetParam().key);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        if (!IsDialogMessageW(dlg, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    EXPECT_EQ(g_dialog.commands, GetParam().commands);
+    Pump(dlg);
+    EXPECT_EQ(CompareSequence(rec, {dlg, ok, cancel}, GetParam().expected(ok, cancel),
+                              {WM_CTLCOLORBTN, WM_GETTEXT, WM_GETFONT, WM_PAINT, WM_ERASEBKGND}),
+              "");
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, GetParam().focusAfter));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, DialogKeys,
-                         ::testing::Values(KeyCase{VK_RETURN, {IDOK}}, KeyCase{VK_ESCAPE, {IDCANCEL}},
-                                           KeyCase{VK_TAB, {}}),
-                         [](const auto& info) { return "VK_" + std::to_string(info.param.key); });
+                         ::testing::Values(KeyCase{"Enter", VK_RETURN, EnterSequence, IDOK},
+                                           KeyCase{"Escape", VK_ESCAPE, EscapeSequence, IDOK},
+                                           KeyCase{"Tab", VK_TAB, TabSequence, IDCANCEL}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, TabMovesTheFocusThroughTabStops)
 {
@@ -252,3 +293,4 @@ TEST_F(DialogTest, QuitDuringAModalLoopEndsItAndReachesTheOuterLoop)
     EXPECT_EQ(GetMessageW(&msg, nullptr, 0, 0), FALSE);
     EXPECT_EQ(msg.wParam, 3u);
 }
+

@@ -1,5 +1,6 @@
 // Input from the screen: clicks, double clicks, dragging by a caption point, hover and leave
 // tracking, cursors, keys and hot keys.
+#include "message_sequence.h"
 #include "user_test_support.h"
 
 using Messages = std::vector<UINT>;
@@ -16,16 +17,27 @@ TEST_F(UserTest, ClickReachesTheChildUnderThePointer)
     rec.Clear();
     screen->Click(120, 125);
     Pump();
-    EXPECT_EQ(rec.MessagesOf(child, {WM_NCHITTEST, WM_SETCURSOR, WM_LBUTTONDOWN, WM_LBUTTONUP}),
-              (Messages{WM_NCHITTEST, WM_SETCURSOR, WM_NCHITTEST, WM_SETCURSOR, WM_LBUTTONDOWN, WM_NCHITTEST,
-                        WM_SETCURSOR, WM_LBUTTONUP}));
-    for (auto& e : rec.log)
-        if (e.hwnd == child && e.message == WM_LBUTTONDOWN) {
-            EXPECT_EQ(GET_X_LPARAM(e.lParam), 10);
-            EXPECT_EQ(GET_Y_LPARAM(e.lParam), 15);
-            EXPECT_EQ(e.wParam, static_cast<WPARAM>(MK_LBUTTON));
-        }
-    EXPECT_EQ(rec.Count(top, WM_LBUTTONDOWN), 0);
+    // The pointer's point in the child's client coordinates is (10, 15); every step asks the
+    // child what lies there and which cursor it shows (its default procedure asks the parent
+    // first, with the child's handle), then the button message comes queued.
+    const auto hit = MAKELPARAM(120, 125);
+    const auto childWindow = reinterpret_cast<WPARAM>(child);
+    const ExpectedMessage click[] = {
+        {1, WM_NCHITTEST, kSent | kLParam, 0, hit},
+        {1, WM_SETCURSOR, kSent | kWParam | kLParam, childWindow, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)},
+        {0, WM_SETCURSOR, kSent | kWParam | kLParam, childWindow, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)},
+        {1, WM_MOUSEMOVE, kPosted | kLParam, 0, MAKELPARAM(10, 15)},
+        {1, WM_NCHITTEST, kSent | kLParam, 0, hit},
+        {1, WM_SETCURSOR, kSent | kWParam | kLParam, childWindow, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)},
+        {0, WM_SETCURSOR, kSent | kWParam | kLParam, childWindow, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)},
+        {1, WM_LBUTTONDOWN, kPosted | kWParam | kLParam, MK_LBUTTON, MAKELPARAM(10, 15)},
+        {1, WM_NCHITTEST, kSent | kLParam, 0, hit},
+        {1, WM_SETCURSOR, kSent | kWParam | kLParam, childWindow, MAKELPARAM(HTCLIENT, WM_LBUTTONUP)},
+        {0, WM_SETCURSOR, kSent | kWParam | kLParam, childWindow, MAKELPARAM(HTCLIENT, WM_LBUTTONUP)},
+        {1, WM_LBUTTONUP, kPosted | kWParam | kLParam, 0, MAKELPARAM(10, 15)},
+    };
+    EXPECT_EQ(CompareSequence(rec, {top, child}, click, {WM_PAINT, WM_ERASEBKGND, WM_PARENTNOTIFY}), "")
+        << "nothing reaches the top-level window under the child";
 }
 
 TEST_F(UserTest, TransparentHitTestPassesTheClickToTheWindowBelow)
@@ -194,12 +206,12 @@ TEST_F(UserTest, KeysGoToTheFocusAndTranslateMessageMakesCharacters)
     rec.Clear();
     screen->PressKey('A', L'a');
     Pump();
-    EXPECT_EQ(rec.MessagesOf(edit, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}), (Messages{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
-    for (auto& e : rec.log) {
-        if (e.message == WM_CHAR) {
-            EXPECT_EQ(e.wParam, static_cast<WPARAM>(L'a'));
-        }
-    }
+    const ExpectedMessage keys[] = {
+        {1, WM_KEYDOWN, kPosted | kWParam, 'A'},
+        {1, WM_CHAR, kPosted | kWParam, L'a'},
+        {1, WM_KEYUP, kPosted | kWParam, 'A'},
+    };
+    EXPECT_EQ(CompareSequence(rec, {top, edit}, keys, {WM_PAINT, WM_ERASEBKGND}), "");
 }
 
 // Keys typed into an embedded view (the web page) go through the thread's message loop first:
@@ -308,7 +320,14 @@ TEST_F(UserTest, KeysTypedIntoAViewPassTheLoopBeforeTheView)
     rec.Clear();
     screen->PressKey('B', L'b');
     pump();
-    EXPECT_EQ(rec.MessagesOf(button, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}), (Messages{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+    const ExpectedMessage typedIntoTheButton[] = {
+        {1, WM_KEYDOWN, kWParam, 'B'},
+        {1, WM_CHAR, kWParam, L'b'},
+        {1, WM_KEYUP, kWParam, 'B'},
+    };
+    EXPECT_EQ(CompareSequence(rec, {page, button}, typedIntoTheButton,
+                              {WM_PAINT, WM_ERASEBKGND, WM_SETFOCUS, WM_KILLFOCUS, WM_CTLCOLORBTN}),
+              "");
     EXPECT_EQ(screen->ViewKeys().size(), delivered);
 }
 

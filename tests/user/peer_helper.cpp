@@ -5,11 +5,14 @@
 //   WM_USER + 4  does not answer for 30 seconds
 //   WM_USER + 5  the handle of a window it made and destroyed again
 //   WM_USER + 6  the handle of a new child window of the window in wParam, at (0, 30), 200 x 100
+//   WM_USER + 7  the handle of a new tooltip window (which takes no message of another process)
 //   WM_CLOSE     ends the process
+// Its window takes just these from other processes.
 // Given a window handle after the desktop, its window is a child of that window instead (as a
 // game window is of its frame): it announces itself with WM_USER + 20 (wParam: its handle) and
 // prints "<handle> <answer>"; a handle that names no window ends it with code 3.
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/user/commctrl.h"
 #include "platform/user/winuser.h"
 
 #include <unistd.h>
@@ -42,6 +45,9 @@ LRESULT CALLBACK HelperProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_USER + 6:
         return reinterpret_cast<LRESULT>(CreateWindowExW(0, L"PeerHelper", L"", WS_CHILD | WS_VISIBLE, 0, 30, 200, 100,
                                                          reinterpret_cast<HWND>(wParam), nullptr, nullptr, nullptr));
+    case WM_USER + 7:
+        return reinterpret_cast<LRESULT>(
+            CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, 0, 0, 0, 0, hwnd, nullptr, nullptr, nullptr));
     case WM_CLOSE:
         DestroyWindow(hwnd);
         PostQuitMessage(0);
@@ -73,6 +79,9 @@ int main(int argc, char** argv)
                                 300, 200, parent, nullptr, nullptr, nullptr);
     if (!hwnd)
         return parent ? 3 : 1;
+    for (UINT message = WM_USER + 1; message <= WM_USER + 7; ++message)
+        ChangeWindowMessageFilterEx(hwnd, message, MSGFLT_ALLOW, nullptr);
+    ChangeWindowMessageFilterEx(hwnd, WM_CLOSE, MSGFLT_ALLOW, nullptr);
     if (parent) {
         LRESULT answer = SendMessageW(parent, WM_USER + 20, reinterpret_cast<WPARAM>(hwnd), 0);
         std::printf("%ld %ld\n", static_cast<long>(reinterpret_cast<std::uintptr_t>(hwnd)), static_cast<long>(answer));

@@ -3,9 +3,12 @@
 // on the transport and a sender of another user. The other process is user_peer_helper on the
 // same named headless desktop, in a runtime folder of this test's own.
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/core/errors.h"
+#include "platform/user/commctrl.h"
 #include "platform/user/peer_transport.h"
 #include "platform/user/peer_wire.h"
 #include "platform/user/winuser.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -50,26 +53,37 @@ std::vector<std::uint8_t> Header(std::uint32_t magic, std::uint32_t kind, std::u
     return out;
 }
 
-// Starts user_peer_helper on the test's desktop with `args` after it; its output is read from `out`.
-bool SpawnHelper(const std::vector<std::string>& args, pid_t& pid, int& out)
+// Starts user_peer_helper on the test's desktop (or `desktop`, with environment `envp`) with
+// `args` after it; its output is read from `out` (and its standard error from `*err`, when given).
+bool SpawnHelper(const std::vector<std::string>& args, pid_t& pid, int& out, int* err = nullptr,
+                 const std::string& desktop = "peer-test", char** envp = environ)
 {
     int pipeFds[2];
-    if (pipe(pipeFds) != 0)
+    int errFds[2] = {-1, -1};
+    if (pipe(pipeFds) != 0 || (err && pipe(errFds) != 0))
         return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<std::string> all{MORVANE_PEER_HELPER, "peer-test"};
+    if (err) {
+        posix_spawn_file_actions_adddup2(&actions, errFds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, errFds[0]);
+    }
+    std::vector<std::string> all{MORVANE_PEER_HELPER, desktop};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    bool started = posix_spawn(&pid, MORVANE_PEER_HELPER, &actions, nullptr, argv.data(), environ) == 0;
+    bool started = posix_spawn(&pid, MORVANE_PEER_HELPER, &actions, nullptr, argv.data(), envp) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     out = pipeFds[0];
+    if (err) {
+        close(errFds[1]);
+        *err = errFds[0];
+    }
     return started;
 }
 
@@ -118,9 +132,9 @@ protected:
             close(m_out);
     }
 
-    void StartHelper()
+    void StartHelper(int* err = nullptr)
     {
-        ASSERT_TRUE(SpawnHelper({}, m_helper, m_out));
+        ASSERT_TRUE(SpawnHelper({}, m_helper, m_out, err));
         std::string line = ReadLine();
         ASSERT_FALSE(line.empty()) << "the helper printed no handle";
         m_window = FromValue(std::stoul(line));
@@ -193,6 +207,10 @@ std::vector<HWND>& Announced()
 
 LRESULT CALLBACK AnswerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_CREATE) {
+        ChangeWindowMessageFilterEx(hwnd, WM_USER + 10, MSGFLT_ALLOW, nullptr);
+        ChangeWindowMessageFilterEx(hwnd, WM_USER + 20, MSGFLT_ALLOW, nullptr);
+    }
     if (message == WM_USER + 10)
         return static_cast<LRESULT>(100 + wParam);
     if (message == WM_USER + 20) {
@@ -284,6 +302,115 @@ void RegisterAnswerClass()
     RegisterClassExW(&wc);
 }
 
+namespace {
+
+// Everything a process writes to `fd` until it closes it (at most 20 s).
+std::string ReadToEnd(int fd)
+{
+    std::string all;
+    auto start = Clock::now();
+    while (ElapsedMs(start) < 20000) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char buffer[512];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        all.append(buffer, static_cast<size_t>(n));
+    }
+    return all;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST_F(PeerTest, AMessageOfAnotherProcessReachesOnlyAWindowThatTakesIt)
+{
+    // A helper of this test's own, whose standard error is read here.
+    pid_t pid = -1;
+    int out = -1;
+    int err = -1;
+    ASSERT_TRUE(SpawnHelper({}, pid, out, &err));
+    struct Reaper {
+        pid_t& pid;
+        int out, err;
+        ~Reaper()
+        {
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+            close(out);
+            close(err);
+        }
+    } reaper{pid, out, err};
+    std::string line = ReadLineFrom(out);
+    ASSERT_FALSE(line.empty());
+    HWND window = FromValue(std::stoul(line));
+    HWND tip = FromValue(static_cast<unsigned long>(SendMessageW(window, WM_USER + 7, 0, 0)));
+    ASSERT_TRUE(IsWindow(tip));
+
+    // Numbers the tooltip would take for pointers into its own memory, and messages the
+    // helper's window does not take: none is handed to a window procedure, sent or posted.
+    const LPARAM notAPointer = 0x10;
+    const struct {
+        const char* what;
+        HWND to;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    } cases[] = {
+        {"TTM_GETMARGIN", tip, TTM_GETMARGIN, 0, notAPointer},
+        {"TTM_SETMARGIN", tip, TTM_SETMARGIN, 0, notAPointer},
+        {"TTM_ADDTOOLW", tip, TTM_ADDTOOLW, 0, notAPointer},
+        {"TTM_RELAYEVENT", tip, TTM_RELAYEVENT, 0, notAPointer},
+        {"WM_CLOSE to the tooltip", tip, WM_CLOSE, 0, 0},
+        {"an application message the window does not take", window, WM_USER + 9, 0, notAPointer},
+        {"WM_COMMAND", window, WM_COMMAND, 2, 0},
+        {"WM_NULL", window, WM_NULL, 0, 0},
+    };
+    for (const auto& c : cases) {
+        DWORD_PTR result = 0;
+        EXPECT_EQ(SendMessageTimeoutW(c.to, c.message, c.wParam, c.lParam, SMTO_NORMAL, 0, &result), 0) << c.what;
+        EXPECT_FALSE(PostMessageW(c.to, c.message, c.wParam, c.lParam)) << c.what;
+    }
+    EXPECT_TRUE(IsWindow(tip)) << "the tooltip was not closed";
+    EXPECT_EQ(SendMessageW(window, WM_USER + 1, 21, 0), 42) << "the helper lives and serves on";
+
+    // Only a window's own process decides what it takes, and never a message with pointers.
+    EXPECT_FALSE(ChangeWindowMessageFilterEx(tip, TTM_GETMARGIN, MSGFLT_ALLOW, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    RegisterAnswerClass();
+    HWND ours = CreateWindowExW(0, L"PeerAnswer", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(ours, nullptr);
+    EXPECT_FALSE(ChangeWindowMessageFilterEx(ours, WM_SETTEXT, MSGFLT_ALLOW, nullptr));
+    CHANGEFILTERSTRUCT status{sizeof(CHANGEFILTERSTRUCT), 99};
+    ASSERT_TRUE(ChangeWindowMessageFilterEx(ours, WM_USER + 10, MSGFLT_ALLOW, &status));
+    EXPECT_EQ(status.ExtStatus, static_cast<DWORD>(MSGFLTINFO_ALREADYALLOWED_FORWND)) << "allowed when it was made";
+    // The helper sends WM_USER + 10 to our window and adds 1 to the answer (105 + 1 when it arrives).
+    EXPECT_EQ(SendMessageW(window, WM_USER + 3, Value(ours), 0), 106);
+    ASSERT_TRUE(ChangeWindowMessageFilterEx(ours, WM_USER + 10, MSGFLT_DISALLOW, &status));
+    EXPECT_EQ(status.ExtStatus, static_cast<DWORD>(MSGFLTINFO_NONE));
+    EXPECT_EQ(SendMessageW(window, WM_USER + 3, Value(ours), 0), 1) << "no longer taken";
+    DestroyWindow(ours);
+
+    // The helper said it dropped messages, once.
+    EXPECT_EQ(SendMessageW(window, WM_CLOSE, 0, 0), 0);
+    int status2 = 0;
+    ASSERT_EQ(waitpid(pid, &status2, 0), pid);
+    pid = -1;
+    std::string said = ReadToEnd(err);
+    EXPECT_EQ(Occurrences(said, "dropped message"), 1u) << said;
+}
+
 TEST_F(PeerTest, OurWindowBecomesAChildOfTheOtherProcessWindow)
 {
     RegisterAnswerClass();
@@ -346,7 +473,7 @@ TEST_F(PeerTest, PeerThatDiesEndsTheWaitingSendAtOnce)
     EXPECT_FALSE(IsWindow(m_window));
 }
 
-TEST_F(PeerTest, PeerThatHangsHoldsTheSenderOnlyUntilTheBound)
+TEST_F(PeerTest, PeerThatHangsHoldsTheSenderOnlyUntilTheBoundAndIsForgotten)
 {
     ASSERT_EQ(kill(m_helper, SIGSTOP), 0);
     auto start = Clock::now();
@@ -355,7 +482,65 @@ TEST_F(PeerTest, PeerThatHangsHoldsTheSenderOnlyUntilTheBound)
     EXPECT_GE(elapsed, kPeerReplyBoundMs - 100);
     EXPECT_LT(elapsed, kPeerReplyBoundMs + 10000);
     kill(m_helper, SIGCONT);
-    EXPECT_EQ(SendMessageW(m_window, WM_USER + 1, 4, 0), 8) << "once running again it answers";
+    // A peer that let us wait the whole bound once is taken for gone: a frame asking its game
+    // window at each F11 would otherwise wait that long every time.
+    EXPECT_FALSE(IsWindow(m_window));
+    EXPECT_EQ(SendMessageW(m_window, WM_USER + 1, 4, 0), 0);
+    EXPECT_FALSE(PostMessageW(m_window, WM_USER + 2, 1, 0));
+    // A new process with windows is another peer, whichever number it claims.
+    pid_t old = m_helper;
+    int oldOut = m_out;
+    StartHelper();
+    EXPECT_EQ(SendMessageW(m_window, WM_USER + 1, 4, 0), 8);
+    kill(old, SIGKILL);
+    waitpid(old, nullptr, 0);
+    close(oldOut);
+}
+
+TEST_F(PeerTest, ConnectionsHeldOpenDoNotKeepOthersOut)
+{
+    // As many connections as a process serves at once, each asking a question and then held.
+    std::vector<std::uint8_t> query =
+        peer::EncodeFrame(peer::Kind::QueryWindow, peer::Encode(peer::QueryRequest{Value(m_window)}));
+    std::vector<int> held;
+    struct Closer {
+        std::vector<int>& fds;
+        ~Closer()
+        {
+            for (int fd : fds)
+                close(fd);
+        }
+    } closer{held};
+    for (int i = 0; i < 64; ++i) {
+        int fd = ConnectRaw();
+        ASSERT_GE(fd, 0) << i;
+        ASSERT_EQ(send(fd, query.data(), query.size(), MSG_NOSIGNAL), static_cast<ssize_t>(query.size()));
+        held.push_back(fd);
+    }
+    // The others get through again once the held ones have had their time.
+    bool served = false;
+    auto start = Clock::now();
+    while (!served && ElapsedMs(start) < 4 * kPeerReplyBoundMs) {
+        served = SendMessageW(m_window, WM_USER + 1, 21, 0) == 42;
+        if (!served)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(served) << "the held connections keep everyone else out";
+    for (size_t i = 0; i < held.size(); ++i) {
+        // Each got its answer, then the end of the connection.
+        std::uint8_t answer[256];
+        size_t got = 0;
+        pollfd p{held[i], POLLIN, 0};
+        while (poll(&p, 1, 15000) > 0) {
+            ssize_t n = recv(held[i], answer + got, sizeof answer - got, 0);
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        peer::Frame frame;
+        size_t consumed = 0;
+        EXPECT_EQ(peer::DecodeFrame(answer, got, frame, consumed), peer::Decode::Ok) << i;
+    }
 }
 
 TEST_F(PeerTest, GarbageOnTheTransportDropsOnlyThatPeer)
@@ -376,6 +561,9 @@ TEST_F(PeerTest, GarbageOnTheTransportDropsOnlyThatPeer)
         peer::Kind::SetWindowPos, peer::Encode(peer::WindowPosRequest{Value(m_window), 0, 1, 1, 5, 5, 0x8000}));
     std::vector<std::uint8_t> foreignPlace = peer::EncodeFrame(
         peer::Kind::SetWindowPos, peer::Encode(peer::WindowPosRequest{Value(m_window), Value(m_window) ^ 0x4, 1, 1, 5, 5, 0}));
+    std::vector<std::uint8_t> hugePlace = peer::EncodeFrame(
+        peer::Kind::SetWindowPos,
+        peer::Encode(peer::WindowPosRequest{Value(m_window), 0, 1, 1, 0x7FFFFFFF, 0x7FFFFFFF, SWP_NOZORDER}));
     std::vector<std::uint8_t> shortPayload = Header(peer::kMagic, 3, 4);
     for (int i = 0; i < 4; ++i)
         shortPayload.push_back(0);
@@ -390,6 +578,7 @@ TEST_F(PeerTest, GarbageOnTheTransportDropsOnlyThatPeer)
         {"a payload of the wrong size", shortPayload, Outcome::NotDelivered},
         {"a placement with unknown flags", unknownFlags, Outcome::NotDelivered},
         {"a placement after a window that is not there", foreignPlace, Outcome::NotDelivered},
+        {"a placement far larger than the screen", hugePlace, Outcome::NotDelivered},
     };
     std::vector<int> fds;
     for (const Case& c : cases) {
@@ -619,6 +808,73 @@ TEST_F(PeerTest, ManyProcessesAttachToOneWindowAtOnce)
     // We serve on: the fixture's helper still reaches our window.
     EXPECT_EQ(SendMessageW(m_window, WM_USER + 3, Value(frame), 0), 106);
     DestroyWindow(frame);
+}
+
+TEST(PeerFolder, WithoutARuntimeFolderATmpFolderThatIsNotPrivateIsPassedBy)
+{
+    // Processes of the user without XDG_RUNTIME_DIR, each case on a desktop of its own: the
+    // guessable folder in /tmp is taken by another user, or is ours but open to everyone. The
+    // two helpers still meet (the second becomes a child of the first one's window), in a
+    // private folder of the user's cache; the folder in /tmp is left as it was.
+    struct Case {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+    };
+    const Case cases[] = {{"another user's folder", 65534, 0777}, {"our folder open to others", getuid(), 0777}};
+    for (const Case& c : cases) {
+        if (c.owner != getuid() && geteuid() != 0) {
+            std::printf("skipped: %s (needs root to act as another user)\n", c.what);
+            continue;
+        }
+        TempDir cache;
+        std::string desktop = "peer-folder-" + std::to_string(getpid()) + "-" + std::to_string(&c - cases);
+        std::string shared = "/tmp/morvane-windows-" + std::to_string(getuid()) + "-" + desktop;
+        ASSERT_EQ(mkdir(shared.c_str(), 0700), 0) << shared;
+        ASSERT_EQ(chmod(shared.c_str(), c.mode), 0);
+        ASSERT_EQ(chown(shared.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+        struct Remover {
+            std::string path;
+            ~Remover()
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        } remover{shared};
+
+        std::vector<std::string> variables;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0 && std::strncmp(*e, "XDG_CACHE_HOME=", 15) != 0)
+                variables.emplace_back(*e);
+        variables.push_back("XDG_CACHE_HOME=" + cache.path());
+        std::vector<char*> envp;
+        for (std::string& v : variables)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+
+        pid_t first = -1, second = -1;
+        int firstOut = -1, secondOut = -1;
+        ASSERT_TRUE(SpawnHelper({}, first, firstOut, nullptr, desktop, envp.data()));
+        std::string handle = ReadLineFrom(firstOut);
+        ASSERT_FALSE(handle.empty()) << c.what;
+        ASSERT_TRUE(SpawnHelper({handle}, second, secondOut, nullptr, desktop, envp.data()));
+        std::string attached = ReadLineFrom(secondOut);
+        kill(first, SIGKILL);
+        waitpid(first, nullptr, 0);
+        kill(second, SIGKILL);
+        waitpid(second, nullptr, 0);
+        close(firstOut);
+        close(secondOut);
+        EXPECT_FALSE(attached.empty()) << c.what << ": the second helper found no window of the first";
+
+        struct stat st{};
+        std::string own = cache.file("morvane-windows-" + desktop);
+        ASSERT_EQ(lstat(own.c_str(), &st), 0) << c.what << ": " << own;
+        EXPECT_TRUE(S_ISDIR(st.st_mode) && (st.st_mode & 0777) == 0700 && st.st_uid == getuid()) << c.what;
+        ASSERT_EQ(lstat(shared.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.owner) << c.what;
+        EXPECT_TRUE(std::filesystem::is_empty(shared)) << c.what << ": nothing was put in the folder in /tmp";
+    }
 }
 
 TEST(PeerWire, FramesAreJudgedAsEarlyAsTheyCanBe)

@@ -9,11 +9,31 @@ namespace {
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Recorder& r = TheRecorder();
-    r.log.push_back(Logged{hwnd, message, wParam, lParam});
+    r.Enter(hwnd, message, wParam, lParam);
     LRESULT result = 0;
-    if (r.handler && r.handler(hwnd, message, wParam, lParam, result))
-        return result;
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (!r.handler || !r.handler(hwnd, message, wParam, lParam, result))
+        result = DefWindowProcW(hwnd, message, wParam, lParam);
+    r.Leave();
+    return result;
+}
+
+// The procedures that watched windows had before.
+std::map<HWND, WNDPROC>& WatchedProcs()
+{
+    static std::map<HWND, WNDPROC> procs;
+    return procs;
+}
+
+LRESULT CALLBACK WatchingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Recorder& r = TheRecorder();
+    WNDPROC original = WatchedProcs()[hwnd];
+    r.Enter(hwnd, message, wParam, lParam);
+    LRESULT result = CallWindowProcW(original, hwnd, message, wParam, lParam);
+    r.Leave();
+    if (message == WM_NCDESTROY)
+        WatchedProcs().erase(hwnd);
+    return result;
 }
 
 BOOL CALLBACK DestroyEach(HWND hwnd, LPARAM)
@@ -37,6 +57,32 @@ std::vector<UINT> Recorder::MessagesOf(HWND hwnd, const std::vector<UINT>& only)
         if (entry.hwnd == hwnd && (only.empty() || std::find(only.begin(), only.end(), entry.message) != only.end()))
             out.push_back(entry.message);
     return out;
+}
+
+void Recorder::Watch(HWND hwnd)
+{
+    auto previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchingProc)));
+    ASSERT_NE(previous, nullptr);
+    WatchedProcs()[hwnd] = previous;
+}
+
+void Recorder::Dispatching(const MSG& msg)
+{
+    m_dispatching = msg;
+    m_hasDispatching = true;
+    m_dispatchDepth = m_depth;
+}
+
+void Recorder::Enter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    bool posted = m_hasDispatching && m_depth == m_dispatchDepth && m_dispatching.hwnd == hwnd &&
+                  m_dispatching.message == message && m_dispatching.wParam == wParam &&
+                  m_dispatching.lParam == lParam;
+    if (posted)
+        m_hasDispatching = false;
+    log.push_back(Logged{hwnd, message, wParam, lParam, posted});
+    ++m_depth;
 }
 
 int Recorder::Count(HWND hwnd, UINT message) const
@@ -82,7 +128,7 @@ HWND UserTest::MakeWindow(DWORD style, int x, int y, int cx, int cy, HWND parent
                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
 }
 
-void UserTest::Pump()
+void UserTest::Pump(HWND dialog)
 {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -90,8 +136,12 @@ void UserTest::Pump()
             PostQuitMessage(static_cast<int>(msg.wParam));
             return;
         }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+        rec.Dispatching(msg);
+        if (!dialog || !IsDialogMessageW(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        rec.Dispatched();
     }
 }
 

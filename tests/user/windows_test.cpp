@@ -1,53 +1,6 @@
-// Window lifetime and placement: creation and destruction sequences, stale handles,
-// re-entrant sends, window states and coordinates.
+// Window lifetime and placement: stale handles, re-entrant sends, window states and coordinates
+// (the message sequences of creation, destruction and placement are in sequences_test.cpp).
 #include "user_test_support.h"
-
-using Messages = std::vector<UINT>;
-
-TEST_F(UserTest, CreationSendsNcCreateCreateSizeMoveThenShows)
-{
-    HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 10, 20, 300, 200);
-    ASSERT_TRUE(IsWindow(w));
-    EXPECT_EQ(rec.MessagesOf(w, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_ACTIVATE,
-                                 WM_SETFOCUS}),
-              (Messages{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW, WM_ACTIVATE, WM_SETFOCUS}));
-    EXPECT_EQ(GetActiveWindow(), w);
-    EXPECT_EQ(GetFocus(), w);
-    EXPECT_EQ(screen->GetWindow(w).state, NativeWindowState::Normal);
-}
-
-TEST_F(UserTest, CreationFailsWhenCreateAnswersMinusOne)
-{
-    rec.handler = [](HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
-        if (m != WM_CREATE)
-            return false;
-        r = -1;
-        return true;
-    };
-    EXPECT_EQ(MakeWindow(WS_POPUP, 0, 0, 10, 10), nullptr);
-    ASSERT_FALSE(rec.log.empty());
-    HWND failed = rec.log.front().hwnd;
-    EXPECT_EQ(rec.MessagesOf(failed, {WM_CREATE, WM_DESTROY, WM_NCDESTROY}),
-              (Messages{WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
-    EXPECT_FALSE(IsWindow(failed));
-}
-
-TEST_F(UserTest, DestroySendsDestroyParentFirstAndNcDestroyChildrenFirst)
-{
-    HWND parent = MakeWindow(WS_POPUP, 0, 0, 100, 100);
-    HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, 5);
-    rec.Clear();
-    ASSERT_TRUE(DestroyWindow(parent));
-    std::vector<std::pair<HWND, UINT>> order;
-    for (auto& e : rec.log)
-        if (e.message == WM_DESTROY || e.message == WM_NCDESTROY)
-            order.emplace_back(e.hwnd, e.message);
-    EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{
-                         {parent, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}}));
-    EXPECT_FALSE(IsWindow(parent));
-    EXPECT_FALSE(IsWindow(child));
-    EXPECT_FALSE(screen->HasWindow(parent));
-}
 
 TEST_F(UserTest, DestroyedAndForeignHandlesFailWithoutCrashing)
 {
@@ -150,24 +103,6 @@ TEST_F(UserTest, WindowLongsAndText)
     EXPECT_EQ(GetWindowTextW(w, text, 64), 11);
     EXPECT_STREQ(text, L"《Morvane》微端");
     EXPECT_EQ(screen->GetWindow(w).title, L"《Morvane》微端");
-}
-
-TEST_F(UserTest, MoveAndSizeReportWindowPosChangedMoveAndSize)
-{
-    HWND w = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
-    rec.Clear();
-    SetWindowPos(w, nullptr, 50, 60, 200, 100, SWP_NOZORDER);
-    EXPECT_EQ(rec.MessagesOf(w, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}),
-              (Messages{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
-    RECT r{};
-    GetWindowRect(w, &r);
-    EXPECT_EQ(r.left, 50);
-    EXPECT_EQ(r.bottom, 160);
-    EXPECT_EQ(screen->GetWindow(w).rect.right, 250);
-    rec.Clear();
-    SetWindowPos(w, nullptr, 0, 0, 300, 100, SWP_NOMOVE | SWP_NOZORDER);
-    EXPECT_EQ(rec.Count(w, WM_MOVE), 0) << "a resize alone reports no move";
-    EXPECT_EQ(rec.Count(w, WM_SIZE), 1);
 }
 
 TEST_F(UserTest, CoordinatesMapBetweenNestedWindows)

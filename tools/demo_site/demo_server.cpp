@@ -134,6 +134,16 @@ DemoServer::DemoServer(const SiteOptions& options)
     handlers_["/error500"] = [](const Request& r) {
         Respond(r.msg, 500, "text/html; charset=utf-8", ErrorPage(500, "internal server error"));
     };
+    // A hostile site's way of writing files: an HTML answer the browser is told to save, under
+    // a name of the site's choosing that a desktop would run.
+    handlers_["/attachment"] = [](const Request& r) {
+        soup_message_headers_replace(soup_server_message_get_response_headers(r.msg), "Content-Disposition",
+                                     "attachment; filename=\"morvane-attachment.desktop\"");
+        Respond(r.msg, 200, "text/html; charset=utf-8",
+                "[Desktop Entry]\nType=Application\nName=attachment\nExec=true\n");
+    };
+    handlers_["/download_frame.html"] = page(DownloadFramePage);
+    handlers_["/download_link.html"] = page(DownloadLinkPage);
     handlers_["/hang"] = [this](const Request& r) { Hang(r); };
     handlers_["/spam.html"] = [this](const Request& r) { Spam(r); };
     handlers_["/getClientVersion.php"] = text(options_.clientVersion);

@@ -177,6 +177,18 @@ std::string SpamPage(unsigned round, unsigned lastRound)
     return Document("spam", "", body);
 }
 
+std::string DownloadFramePage()
+{
+    return Document("download frame", "", "<iframe src=\"/attachment\" width=\"300\" height=\"150\"></iframe>\n");
+}
+
+std::string DownloadLinkPage()
+{
+    return Document("download link", "",
+                    "<a id=\"save\" href=\"/key\" download=\"morvane-link.desktop\">save</a>\n"
+                    "<script>document.getElementById('save').click();</script>\n");
+}
+
 std::string SimplePage(const std::string& path)
 {
     return Document(path, "", "<p id=\"name\">" + HtmlEscape(path) + "</p>\n<p><a id=\"back\" href=\"/links.html\">links</a></p>\n");

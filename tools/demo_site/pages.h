@@ -26,6 +26,10 @@ std::string CookiePage(const std::string& cookies);
 std::string GameWindowPage();
 // Opens a few windows and navigates itself onwards until round reaches its bound.
 std::string SpamPage(unsigned round, unsigned lastRound);
+// A page with a frame whose document is answered as an attachment (/attachment).
+std::string DownloadFramePage();
+// A page that clicks its own link with a download attribute at once.
+std::string DownloadLinkPage();
 // A small page that names itself, for the targets of links, frames and opened windows.
 std::string SimplePage(const std::string& path);
 std::string ErrorPage(unsigned status, const std::string& text);

@@ -86,10 +86,10 @@ void GtkBackend::SetNativeWindowTitle(HWND hwnd, const std::wstring& title)
         window->SetTitle(title);
 }
 
-void GtkBackend::SetNativeWindowIcon(HWND hwnd, cairo_surface_t* icon)
+void GtkBackend::SetNativeWindowIcon(HWND hwnd, const std::vector<cairo_surface_t*>& pictures)
 {
     if (NativeWindow* window = Showable(hwnd))
-        window->SetIcon(icon);
+        window->SetIcon(pictures);
 }
 
 void GtkBackend::SetNativeWindowOwner(HWND hwnd, HWND owner)

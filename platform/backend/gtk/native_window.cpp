@@ -131,17 +131,6 @@ void NativeWindow::SetTitle(const std::wstring& title)
     gtk_window_set_title(GTK_WINDOW(m_window), WideToUtf8(title).c_str());
 }
 
-void NativeWindow::SetIcon(cairo_surface_t* icon)
-{
-    // The pixbuf is a straight-alpha copy, so the icon may go away after this call.
-    GdkPixbuf* pixbuf = icon ? gdk_pixbuf_get_from_surface(icon, 0, 0, cairo_image_surface_get_width(icon),
-                                                           cairo_image_surface_get_height(icon))
-                             : nullptr;
-    gtk_window_set_icon(GTK_WINDOW(m_window), pixbuf);
-    if (pixbuf)
-        g_object_unref(pixbuf);
-}
-
 void NativeWindow::SetOwner(NativeWindow* owner)
 {
     if (GtkWindow* previous = gtk_window_get_transient_for(GTK_WINDOW(m_window)))

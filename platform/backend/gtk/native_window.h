@@ -28,8 +28,9 @@ public:
     void SetRect(const RECT& rect);
     void SetState(NativeWindowState state);
     void SetTitle(const std::wstring& title);
-    // Null removes the icon.
-    void SetIcon(cairo_surface_t* icon);
+    // The window's icon in every size given (_NET_WM_ICON), the preferred one first; none removes
+    // it (native_window_icon.cpp).
+    void SetIcon(const std::vector<cairo_surface_t*>& pictures);
     void SetOwner(NativeWindow* owner);
     void SetTopmost(bool topmost);
     void Raise();

@@ -509,11 +509,14 @@ void HeadlessBackend::SetNativeWindowTitle(HWND hwnd, const std::wstring& title)
     Update(hwnd, [&](Window& w) { w.title = title; });
 }
 
-void HeadlessBackend::SetNativeWindowIcon(HWND hwnd, cairo_surface_t* icon)
+void HeadlessBackend::SetNativeWindowIcon(HWND hwnd, const std::vector<cairo_surface_t*>& pictures)
 {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
-    if (icon) {
+    std::vector<std::pair<int, int>> sizes;
+    for (cairo_surface_t* picture : pictures)
+        sizes.emplace_back(cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture));
+    if (cairo_surface_t* icon = pictures.empty() ? nullptr : pictures.front()) {
         cairo_surface_flush(icon);
         width = cairo_image_surface_get_width(icon);
         height = cairo_image_surface_get_height(icon);
@@ -528,6 +531,7 @@ void HeadlessBackend::SetNativeWindowIcon(HWND hwnd, cairo_surface_t* icon)
         w.iconWidth = width;
         w.iconHeight = height;
         w.iconPixels = std::move(pixels);
+        w.iconSizes = std::move(sizes);
     });
 }
 

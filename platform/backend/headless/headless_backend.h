@@ -38,6 +38,8 @@ public:
         int iconWidth = 0;
         int iconHeight = 0;
         std::vector<std::uint32_t> iconPixels;
+        // Every picture's size, in the order given, the one above first.
+        std::vector<std::pair<int, int>> iconSizes;
     };
     struct HotKey {
         HWND hwnd;
@@ -132,7 +134,7 @@ public:
     void SetNativeWindowRect(HWND hwnd, const RECT& rect) override;
     void SetNativeWindowState(HWND hwnd, NativeWindowState state) override;
     void SetNativeWindowTitle(HWND hwnd, const std::wstring& title) override;
-    void SetNativeWindowIcon(HWND hwnd, cairo_surface_t* icon) override;
+    void SetNativeWindowIcon(HWND hwnd, const std::vector<cairo_surface_t*>& pictures) override;
     void SetNativeWindowOwner(HWND hwnd, HWND owner) override;
     void EmbedNativeWindow(HWND hwnd, HWND foreignParent, POINT clientOffset) override;
     void SetNativeWindowTopmost(HWND hwnd, bool topmost) override;

@@ -2,8 +2,8 @@
 # Debian package as a player runs it. Sourced by run_integration.sh, which provides $work, $screen,
 # the pids array and wait_for_root_property. Each function waits until its desktop is ready
 # (bounded) and exports for the test:
-#   MORVANE_TEST_DESKTOP=1, MORVANE_IT_WM=NAME,
-#   MORVANE_IT_PANEL_HEIGHT  device pixels the desktop's panel reserves along the bottom edge.
+#   MORVANE_TEST_DESKTOP=1, MORVANE_IT_WM=NAME, MORVANE_IT_PANEL (the panel that runs: icewm,
+#   i3bar, or none), MORVANE_IT_PANEL_HEIGHT (device pixels it reserves along the bottom edge).
 
 screen_height() {
   local h="${screen#*x}"
@@ -95,10 +95,11 @@ start_weston() {
 
 start_named_desktop() {
   case "$1" in
-    icewm) start_icewm ;;
-    i3) start_i3 ;;
-    weston) start_weston ;;
+    icewm) start_icewm && MORVANE_IT_PANEL=icewm ;;
+    i3) start_i3 && MORVANE_IT_PANEL=i3bar ;;
+    weston) start_weston && MORVANE_IT_PANEL=none ;;
     *) echo "run_integration.sh: unknown window manager '$1' (openbox, icewm, i3, weston)" >&2; return 2 ;;
   esac || return 1
+  export MORVANE_IT_PANEL
   export MORVANE_TEST_DESKTOP=1 MORVANE_IT_WM="$1"
 }

@@ -1,0 +1,98 @@
+#include "tests/integration/web_processes.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace clienttest {
+
+namespace {
+
+struct ProcessInfo {
+    pid_t parent = 0;
+    std::string name; // the kernel's short name (at most 15 characters)
+};
+
+std::map<pid_t, ProcessInfo> AllProcesses()
+{
+    std::map<pid_t, ProcessInfo> all;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue; // ended meanwhile
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 > line.size())
+            continue;
+        ProcessInfo info;
+        info.name = line.substr(open + 1, close - open - 1);
+        info.parent = std::atoi(line.c_str() + close + 4);
+        all[std::atoi(name.c_str())] = info;
+    }
+    return all;
+}
+
+std::string PidNamespace(pid_t pid)
+{
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/ns/pid", ec).string();
+}
+
+} // namespace
+
+std::vector<WebProcess> WebProcesses(pid_t ancestor)
+{
+    const std::map<pid_t, ProcessInfo> all = AllProcesses();
+    const pid_t self = ancestor != 0 ? ancestor : getpid();
+    const std::string ownNamespace = PidNamespace(getpid());
+    std::vector<WebProcess> out;
+    for (const auto& [pid, info] : all) {
+        if (info.name != "WebKitWebProces") // "WebKitWebProcess", cut to the kernel's 15 characters
+            continue;
+        bool underBwrap = false, ours = false;
+        for (pid_t at = info.parent; at > 1 && !ours;) {
+            const auto it = all.find(at);
+            if (it == all.end())
+                break;
+            underBwrap = underBwrap || it->second.name == "bwrap";
+            ours = at == self;
+            at = it->second.parent;
+        }
+        if (!ours)
+            continue;
+        const std::string space = PidNamespace(pid);
+        out.push_back({pid, underBwrap && !space.empty() && space != ownNamespace});
+    }
+    return out;
+}
+
+bool SandboxWorksHere()
+{
+    return std::system("bwrap --ro-bind / / --unshare-pid --unshare-ipc --unshare-uts --unshare-net "
+                       "--unshare-user-try --dev /dev --proc /proc true >/dev/null 2>&1") == 0;
+}
+
+void ExpectWebContentSandboxed(pid_t ancestor)
+{
+    const std::vector<WebProcess> processes = WebProcesses(ancestor);
+    ASSERT_FALSE(processes.empty()) << "no web process shows the client's pages";
+    if (!SandboxWorksHere()) {
+        std::fprintf(stderr, "bubblewrap makes no sandbox on this machine: the web processes are not checked\n");
+        return;
+    }
+    for (const WebProcess& p : processes)
+        EXPECT_TRUE(p.sandboxed) << "web process " << p.pid << " runs outside the sandbox";
+}
+
+} // namespace clienttest
