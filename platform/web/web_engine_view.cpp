@@ -127,7 +127,7 @@ WebEngineView::WebEngineView(Events& events, bool border) : m_events(events)
     if (GdkScreen* screen = gdk_screen_get_default()) {
         const double resolution = gdk_screen_get_resolution(screen);
         if (resolution > 0 && resolution != 96.0)
-            webkit_web_view_set_zoom_level(view_, 96.0 / resolution);
+            webkit_web_view_set_zoom_level(m_view, 96.0 / resolution);
     }
 
     g_signal_connect(m_content, "script-message-received::morvane", G_CALLBACK(OnScriptMessage), this);
