@@ -234,20 +234,22 @@ TEST(WindowModes, LauncherAndFrameKeepTheirGeometryOnThisDesktop)
     EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && FullScreenState(frame) == fullScreenState; }, 15000))
         << ToString(frame.rect) << " " << WmState(frame);
 
-    // The boss key in full screen, and back: full screen again.
-    const std::string item = TrayItem();
-    ASSERT_FALSE(item.empty()) << "no tray item";
-    EXPECT_TRUE(Xdotool("key F10"));
+    // The boss key in full screen, and back: full screen again. (weston shows no tray and keeps
+    // no iconified windows: there the boss key, which then minimises, leaves the frame in view.)
     ClientWindow shown;
-    EXPECT_TRUE(WaitFor([&] { return !FindScaledFrame(d, shown); }, 15000)) << "F10 did not hide the frame";
-    ActivateTrayItem(item);
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            return FindScaledFrame(d, frame) && frame.rect == whole && FullScreenState(frame) == fullScreenState;
-        },
-        15000))
-        << "not back in full screen: " << ToString(frame.rect) << " " << WmState(frame);
-
+    if (d.wm != "weston") {
+        const std::string item = TrayItem();
+        ASSERT_FALSE(item.empty()) << "no tray item";
+        EXPECT_TRUE(Xdotool("key F10"));
+        EXPECT_TRUE(WaitFor([&] { return !FindScaledFrame(d, shown); }, 15000)) << "F10 did not hide the frame";
+        ActivateTrayItem(item);
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return FindScaledFrame(d, frame) && frame.rect == whole && FullScreenState(frame) == fullScreenState;
+            },
+            15000))
+            << "not back in full screen: " << ToString(frame.rect) << " " << WmState(frame);
+    }
     Sleep(500);
     EXPECT_TRUE(Xdotool("key F11"));
     EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && frame.rect == maximised && !FullScreenState(frame); },
