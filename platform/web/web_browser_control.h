@@ -130,6 +130,10 @@ private:
     void OnNewWindow(const std::string& url, const std::string& openerUrl, bool userGesture) override;
     void OnDocumentClick(const std::vector<DomElementSnapshot>& chain) override;
     void OnTitleChanged(const std::string& title) override;
+    void OnPageFocus() override;
+    // What the page asked for with its focus, once the control shows in the user's active
+    // application: the keyboard focus moves into the page.
+    void TakeFocusThePageAsked();
     bool OnContextMenu(int x, int y) override;
 
     IDispatch* FrameObject();
@@ -148,6 +152,7 @@ private:
     std::string pendingUrl_; // a navigation asked for before the view existed
     std::string pendingHeaders_;
     bool hasPending_ = false;
+    bool pageAskedFocus_ = false; // an element of the current document took the focus
 
     HtmlDocument* document_ = nullptr;
     IDispatch* frameObject_ = nullptr; // pDisp of frame events

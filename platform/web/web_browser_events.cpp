@@ -170,6 +170,7 @@ bool WebBrowserControl::OnBeforeNavigate(const WebEngineView::Navigation& naviga
 void WebBrowserControl::OnNavigationCommitted(const std::string& url)
 {
     AddRef();
+    pageAskedFocus_ = false; // what the last document asked for is gone with it
     ReplaceDocument(new HtmlDocument(*this, url));
     EventVariant address(url);
     VARIANT args[2] = {address.ByRef(), DispatchArg(static_cast<IWebBrowser2*>(this))};
@@ -253,6 +254,26 @@ void WebBrowserControl::OnDocumentClick(const std::vector<DomElementSnapshot>& c
 {
     if (document_ != nullptr)
         document_->FireClick(chain);
+}
+
+void WebBrowserControl::OnPageFocus()
+{
+    pageAskedFocus_ = true;
+    TakeFocusThePageAsked();
+}
+
+void WebBrowserControl::TakeFocusThePageAsked()
+{
+    if (!pageAskedFocus_ || server_ == nullptr || !IsWindowVisible(server_))
+        return; // a hidden page takes the focus when it shows
+    // Only inside the application the user works in: a page never pulls the keyboard away from
+    // another program, nor from a window of ours that belongs to another owner.
+    HWND active = GetActiveWindow();
+    if (active == nullptr || GetAncestor(active, GA_ROOTOWNER) != GetAncestor(server_, GA_ROOTOWNER))
+        return;
+    pageAskedFocus_ = false;
+    if (GetFocus() != server_)
+        SetFocus(server_);
 }
 
 void WebBrowserControl::OnTitleChanged(const std::string& title)

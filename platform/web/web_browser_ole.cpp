@@ -321,6 +321,7 @@ HRESULT WebBrowserControl::SetObjectRects(LPCRECT position, LPCRECT)
     }
     SetWindowPos(server_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    TakeFocusThePageAsked();
     return S_OK;
 }
 

@@ -35,6 +35,27 @@ if (window !== window.top) {
 }
 )JS";
 
+// The page's own focus requests on the top document: an element that takes the focus (a script's
+// focus(), or the engine honouring autofocus) is reported, so that the host can give the
+// keyboard focus to the view and typing lands there. Where the engine left an autofocus field
+// unfocused because the view itself had no focus yet, the field is focused here, as the page asked.
+const char kFocusScript[] = R"JS(
+document.addEventListener('focusin', function () {
+    window.webkit.messageHandlers.morvane.postMessage({type: 'focus'});
+}, true);
+document.addEventListener('DOMContentLoaded', function () {
+    var active = document.activeElement;
+    if (!active || active === document.body || active === document.documentElement) {
+        var asked = document.querySelector('[autofocus]');
+        if (asked && typeof asked.focus === 'function')
+            asked.focus();
+        active = document.activeElement;
+    }
+    if (active && active !== document.body && active !== document.documentElement)
+        window.webkit.messageHandlers.morvane.postMessage({type: 'focus'});
+});
+)JS";
+
 const char kNoScrollBarsSheet[] =
     "::-webkit-scrollbar { display: none !important; } html { overflow: hidden !important; }";
 
@@ -115,10 +136,13 @@ WebEngineView::WebEngineView(Events& events, bool border) : events_(events)
     WebKitUserScript* frames = webkit_user_script_new_for_world(
         kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
         nullptr, nullptr);
-    webkit_user_content_manager_add_script(content_, clicks);
-    webkit_user_content_manager_add_script(content_, frames);
-    webkit_user_script_unref(clicks);
-    webkit_user_script_unref(frames);
+    WebKitUserScript* focus = webkit_user_script_new_for_world(
+        kFocusScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
+        nullptr, nullptr);
+    for (WebKitUserScript* script : {clicks, frames, focus}) {
+        webkit_user_content_manager_add_script(content_, script);
+        webkit_user_script_unref(script);
+    }
 
     g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
@@ -400,6 +424,8 @@ void WebEngineView::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptR
         self->events_.OnDocumentClick(ReadChain(message));
     else if (type == "frame")
         self->events_.OnDocumentComplete(StringProperty(message, "url"), false);
+    else if (type == "focus")
+        self->events_.OnPageFocus();
 }
 
 void WebEngineView::OnTitleNotify(GObject*, GParamSpec*, gpointer data)

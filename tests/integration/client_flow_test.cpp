@@ -310,6 +310,27 @@ TEST(Launcher, LoginFormGetsTheKeysThePopupLetsThrough)
     EXPECT_TRUE(client.Running());
 }
 
+// The page asks for the focus on the user name: the player types at once, without a click, and
+// the keys land in that field. The refused page asks the same, and takes typing the same way.
+TEST(Launcher, LoginFormTakesTypingAsSoonAsItShows)
+{
+    DemoSite site;
+    ParkPointer();
+    Client client;
+    ClientWindow launcher = WaitForLauncher();
+    ClientWindow popup;
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup) && FormShown(popup); }, 60000));
+    TypeKeys("n o b o d y Return");
+    ASSERT_TRUE(WaitFor([&] { return SiteSaid(site, "login refused for user 'nobody'"); }, 30000))
+        << "the keys typed as the form showed did not reach its user name; the site said:\n" << site.Log();
+
+    ASSERT_TRUE(WaitFor([&] { return site.Count("/pc_game_morvane.php") >= 2 && FormShown(popup); }, 60000));
+    TypeKeys("d e m o Tab d e m o Return");
+    EXPECT_TRUE(WaitFor([&] { return SiteSaid(site, "login accepted for user 'demo'"); }, 30000))
+        << "the refused page did not take the keys in its user name; the site said:\n" << site.Log();
+    WaitForFrame();
+}
+
 // A pixel of the launcher picture that is opaque and lies under no part of the popup.
 bool OpaqueLauncherPixel(int& x, int& y)
 {
