@@ -1,5 +1,6 @@
 #include "platform/web/web_engine_view.h"
 
+#include "platform/web/warm_web_process.h"
 #include "platform/web/web_context.h"
 
 #include <cstring>
@@ -118,9 +119,15 @@ std::vector<DomElementSnapshot> ReadChain(JSCValue* message)
 WebEngineView::WebEngineView(Events& events, bool border) : events_(events)
 {
     content_ = webkit_user_content_manager_new();
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
-                                         "user-content-manager", content_, nullptr));
+    // Related to a view of ours when there is one: the new page shares its web process.
+    if (WebKitWebView* related = warm_web_process::RelatedView())
+        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                             "user-content-manager", content_, nullptr));
+    else
+        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
+                                             "user-content-manager", content_, nullptr));
     g_object_ref_sink(view_);
+    warm_web_process::Joined(view_);
 
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     // Like the control, pages may open windows from scripts; every such request becomes a
@@ -169,7 +176,9 @@ WebEngineView::~WebEngineView()
     webkit_web_view_stop_loading(view_);
     if (noScrollBars_ != nullptr)
         webkit_user_style_sheet_unref(noScrollBars_);
-    gtk_widget_destroy(top_);
+    warm_web_process::Left(view_); // out of the frame around it first, which goes now
+    if (top_ != GTK_WIDGET(view_))
+        gtk_widget_destroy(top_);
     g_object_unref(top_);
     g_object_unref(view_);
     g_object_unref(content_);
@@ -385,6 +394,8 @@ void WebEngineView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
     const gchar* uri = webkit_web_view_get_uri(view);
     std::string url = uri ? uri : "";
     if (event == WEBKIT_LOAD_COMMITTED) {
+        if (!self->committed_)
+            warm_web_process::Committed(view);
         self->committed_ = true;
         self->events_.OnNavigationCommitted(url);
     } else if (event == WEBKIT_LOAD_FINISHED && self->committed_) {

@@ -189,6 +189,36 @@ TEST(ClientFlow, LauncherFirstThenTheFrameWithTheGame)
     EXPECT_TRUE(client.Running());
 }
 
+// The game page comes in the web process that showed the login form: no second process starts
+// for it, so it loads in one that is already warm.
+TEST(ClientFlow, GamePageLoadsInTheLoginFormsWebProcess)
+{
+    DemoSite site({"--autologin", "--autologin-ms", "2000"});
+    ParkPointer();
+    Client client;
+    WaitForLauncher();
+    ClientWindow popup;
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup) && FormShown(popup); }, 60000)) << "the login form never showed";
+    const std::set<pid_t> formProcesses = DescendantsNamed(client.Pid(), "WebKitWebProces");
+    ASSERT_FALSE(formProcesses.empty()) << "no web process shows the form";
+
+    std::set<pid_t> seen;
+    ClientWindow frame;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::set<pid_t> now = DescendantsNamed(client.Pid(), "WebKitWebProces");
+            seen.insert(now.begin(), now.end());
+            return FindFrame(frame) && Screenshot(Rect{frame.rect.x + 2, frame.rect.y + 31, 1, 1}).At(0, 0) ==
+                                           kGamePageBackground;
+        },
+        60000))
+        << "the game page never showed";
+    const std::set<pid_t> gameProcesses = DescendantsNamed(client.Pid(), "WebKitWebProces");
+    EXPECT_FALSE(gameProcesses.empty());
+    for (pid_t pid : seen)
+        EXPECT_TRUE(formProcesses.count(pid)) << "web process " << pid << " started after the form showed";
+}
+
 // The skinned question as the kit draws it on its own: the box on the screen must look the same.
 void ExpectCloseQuestion(const ClientWindow& box)
 {
