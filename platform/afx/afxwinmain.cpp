@@ -1,35 +1,10 @@
 // The program's entry into the class library.
 #include "platform/afx/cwinapp.h"
 #include "platform/afx/cwnd.h"
-#include "platform/backend/gtk/gtk_init.h"
 #include "platform/core/process.h"
 #include "platform/user/window_backend.h"
 
 #include <cstdio>
-#include <string>
-
-namespace {
-AfxBackendFactory& BackendFactory()
-{
-    static AfxBackendFactory factory;
-    return factory;
-}
-}  // namespace
-
-void AfxSetBackendFactory(AfxBackendFactory factory) { BackendFactory() = std::move(factory); }
-
-static bool InstallBackend()
-{
-    if (BackendFactory()) {
-        SetWindowBackend(BackendFactory()());
-        return true;
-    }
-    std::string error;
-    if (InitGtkBackend(error))
-        return true;
-    std::fprintf(stderr, "morvane: %s\n", error.c_str());
-    return false;
-}
 
 int AfxWinMain(int argc, char** argv)
 {
@@ -39,8 +14,10 @@ int AfxWinMain(int argc, char** argv)
         std::fprintf(stderr, "morvane: the program has no application object\n");
         return 1;
     }
-    if (!InstallBackend())
+    if (GetWindowBackend() == nullptr) {
+        std::fprintf(stderr, "morvane: the platform was not started (no display backend)\n");
         return 1;
+    }
 
     pApp->SetCurrentHandles();
     int exitCode = -1;
