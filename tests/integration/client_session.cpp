@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <cstdio>
 #include <cstdlib>
@@ -264,8 +263,14 @@ std::set<pid_t> DescendantsNamed(pid_t ancestor, const std::string& name)
         const std::string pidText = entry.path().filename().string();
         if (pidText.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // A process may end while we read: its file then reads as nothing.
+        std::string stat;
+        if (FILE* in = std::fopen((entry.path() / "stat").c_str(), "r")) {
+            char buffer[1024];
+            const size_t got = std::fread(buffer, 1, sizeof buffer, in);
+            stat.assign(buffer, got);
+            std::fclose(in);
+        }
         const size_t open = stat.find('(');
         const size_t close = stat.rfind(')');
         if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size())
