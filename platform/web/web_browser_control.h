@@ -113,6 +113,9 @@ private:
     void Shutdown();
     void ReadHostPreferences();
     bool CreateView();
+    void MakeViewWhenDrawn();
+    void MakeView();
+    static bool EngineCanShowPages();
     void DestroyServerWindow();
     void ReplaceDocument(HtmlDocument* document);
     HRESULT NavigateTo(const std::string& url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData,

@@ -87,7 +87,8 @@ HRESULT WebBrowserControl::DoVerb(LONG verb, MSG*, IOleClientSite* site, LONG, H
         if (SUCCEEDED(hr)) {
             if (inPlaceSite_ != nullptr)
                 inPlaceSite_->OnUIActivate();
-            view_->Focus();
+            if (view_)
+                view_->Focus();
         }
         return hr;
     }
@@ -172,7 +173,7 @@ HRESULT WebBrowserControl::ActivateInPlace(HWND parentHint, LPCRECT positionHint
         position = contextPosition;
 
     ReadHostPreferences();
-    if (!view_ && !CreateView()) {
+    if (!view_ && !EngineCanShowPages()) {
         if (frame != nullptr)
             frame->Release();
         if (document != nullptr)
@@ -187,7 +188,10 @@ HRESULT WebBrowserControl::ActivateInPlace(HWND parentHint, LPCRECT positionHint
             document->Release();
         return E_FAIL;
     }
-    SetWindowNativeView(server_, view_->Widget());
+    if (view_)
+        SetWindowNativeView(server_, view_->Widget());
+    else
+        MakeViewWhenDrawn();
     inPlaceActive_ = true;
     inPlaceSite_->OnInPlaceActivate();
     if (frame != nullptr) {
@@ -198,11 +202,46 @@ HRESULT WebBrowserControl::ActivateInPlace(HWND parentHint, LPCRECT positionHint
         document->Release();
     SetObjectRects(&position, &position);
 
-    if (hasPending_) {
+    if (hasPending_ && view_) {
         hasPending_ = false;
         view_->Load(pendingUrl_, pendingHeaders_, false);
     }
     return S_OK;
+}
+
+void WebBrowserControl::MakeViewWhenDrawn()
+{
+    // The engine's view (its web context, network session and web process) is made once the
+    // windows being built have been shown and drawn: what they show never waits for the
+    // engine. Navigations asked for until then are kept and start with the view.
+    AddRef();
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer data) -> gboolean {
+            auto* self = static_cast<WebBrowserControl*>(data);
+            self->MakeView();
+            return G_SOURCE_REMOVE;
+        },
+        this, [](gpointer data) { static_cast<WebBrowserControl*>(data)->Release(); });
+}
+
+void WebBrowserControl::MakeView()
+{
+    if (view_ || server_ == nullptr || !CreateView())
+        return; // made already, deactivated meanwhile, or the display went away
+    SetWindowNativeView(server_, view_->Widget());
+    if (GetFocus() == server_)
+        view_->Focus();
+    if (hasPending_) {
+        hasPending_ = false;
+        view_->Load(pendingUrl_, pendingHeaders_, false);
+    }
+}
+
+bool WebBrowserControl::EngineCanShowPages()
+{
+    // The engine needs a display, and the window manager a backend that shows native views.
+    return GetWindowBackend() != nullptr && WebEngineView::DisplayAvailable();
 }
 
 void WebBrowserControl::ReadHostPreferences()
@@ -240,8 +279,7 @@ void WebBrowserControl::ReadHostPreferences()
 
 bool WebBrowserControl::CreateView()
 {
-    // The engine needs a display, and the window manager a backend that shows native views.
-    if (GetWindowBackend() == nullptr || !WebEngineView::DisplayAvailable())
+    if (!EngineCanShowPages())
         return false;
     view_ = std::make_unique<WebEngineView>(static_cast<WebEngineView::Events&>(*this),
                                             (hostFlags_ & DOCHOSTUIFLAG_NO3DBORDER) == 0);
