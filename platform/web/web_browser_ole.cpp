@@ -211,12 +211,13 @@ HRESULT WebBrowserControl::ActivateInPlace(HWND parentHint, LPCRECT positionHint
 
 void WebBrowserControl::MakeViewWhenDrawn()
 {
-    // The engine's view (its web context, network session and web process) is made once the
-    // windows being built have been shown and drawn: what they show never waits for the
-    // engine. Navigations asked for until then are kept and start with the view.
+    // The engine's view (its web context, network session and web process) is made right after
+    // the next redraw of the windows being built: what they show never waits for the engine,
+    // and the page does not wait for anything else (a plain idle would come after every other
+    // pending event and start the page late). Navigations asked for until then start with it.
     AddRef();
     g_idle_add_full(
-        G_PRIORITY_DEFAULT_IDLE,
+        GDK_PRIORITY_REDRAW + 10,
         [](gpointer data) -> gboolean {
             auto* self = static_cast<WebBrowserControl*>(data);
             self->MakeView();
