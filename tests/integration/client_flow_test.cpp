@@ -191,6 +191,36 @@ TEST(ClientFlow, LauncherFirstThenTheFrameWithTheGame)
     EXPECT_TRUE(client.Running());
 }
 
+// The game page comes in the web process that showed the login form: no second process starts
+// for it, so it loads in one that is already warm.
+TEST(ClientFlow, GamePageLoadsInTheLoginFormsWebProcess)
+{
+    DemoSite site({"--autologin", "--autologin-ms", "2000"});
+    ParkPointer();
+    Client client;
+    WaitForLauncher();
+    ClientWindow popup;
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup) && FormShown(popup); }, 60000)) << "the login form never showed";
+    const std::set<pid_t> formProcesses = DescendantsNamed(client.Pid(), "WebKitWebProces");
+    ASSERT_FALSE(formProcesses.empty()) << "no web process shows the form";
+
+    std::set<pid_t> seen;
+    ClientWindow frame;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::set<pid_t> now = DescendantsNamed(client.Pid(), "WebKitWebProces");
+            seen.insert(now.begin(), now.end());
+            return FindFrame(frame) && Screenshot(Rect{frame.rect.x + 2, frame.rect.y + 31, 1, 1}).At(0, 0) ==
+                                           kGamePageBackground;
+        },
+        60000))
+        << "the game page never showed";
+    const std::set<pid_t> gameProcesses = DescendantsNamed(client.Pid(), "WebKitWebProces");
+    EXPECT_FALSE(gameProcesses.empty());
+    for (pid_t pid : seen)
+        EXPECT_TRUE(formProcesses.count(pid)) << "web process " << pid << " started after the form showed";
+}
+
 // The skinned question as the kit draws it on its own: the box on the screen must look the same.
 void ExpectCloseQuestion(const ClientWindow& box)
 {
@@ -311,6 +341,27 @@ TEST(Launcher, LoginFormGetsTheKeysThePopupLetsThrough)
     frame = WaitForFrame();
     EXPECT_FALSE(FindLauncher(launcher));
     EXPECT_TRUE(client.Running());
+}
+
+// The page asks for the focus on the user name: the player types at once, without a click, and
+// the keys land in that field. The refused page asks the same, and takes typing the same way.
+TEST(Launcher, LoginFormTakesTypingAsSoonAsItShows)
+{
+    DemoSite site;
+    ParkPointer();
+    Client client;
+    ClientWindow launcher = WaitForLauncher();
+    ClientWindow popup;
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup) && FormShown(popup); }, 60000));
+    TypeKeys("n o b o d y Return");
+    ASSERT_TRUE(WaitFor([&] { return SiteSaid(site, "login refused for user 'nobody'"); }, 30000))
+        << "the keys typed as the form showed did not reach its user name; the site said:\n" << site.Log();
+
+    ASSERT_TRUE(WaitFor([&] { return site.Count("/pc_game_morvane.php") >= 2 && FormShown(popup); }, 60000));
+    TypeKeys("d e m o Tab d e m o Return");
+    EXPECT_TRUE(WaitFor([&] { return SiteSaid(site, "login accepted for user 'demo'"); }, 30000))
+        << "the refused page did not take the keys in its user name; the site said:\n" << site.Log();
+    WaitForFrame();
 }
 
 // A pixel of the launcher picture that is opaque and lies under no part of the popup.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ private:
     int status_ = -1;
     int signal_ = 0;
 };
+
+// The processes descended from `ancestor` whose program name starts with `name` (as the kernel
+// keeps it: "WebKitWebProces" for the web engine's content processes), by process id.
+std::set<pid_t> DescendantsNamed(pid_t ancestor, const std::string& name);
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
