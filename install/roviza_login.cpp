@@ -2,7 +2,6 @@
 
 #include "install/first_start_setup.h"
 #include "install/settings.h"
-#include "platform/afx/cpaintdc.h"
 #include "platform/afx/cwindowdc.h"
 #include "platform/core/process.h"
 #include "ui/arial_font.h"
@@ -33,7 +32,6 @@ IMPLEMENT_DYNAMIC(CRovizaLogin, CDialog)
 BEGIN_MESSAGE_MAP(CRovizaLogin, CDialog)
     ON_WM_SYSCOMMAND()
     ON_WM_NCHITTEST()
-    ON_WM_PAINT()
     ON_WM_WINDOWPOSCHANGED()
 END_MESSAGE_MAP()
 
@@ -123,6 +121,7 @@ void CRovizaLogin::DrawLayeredBackground()
             Gdiplus::SolidBrush face(Gdiplus::Color(255, kFallbackFace[0], kFallbackFace[1], kFallbackFace[2]));
             graphics.FillRectangle(&face, 0, 0, static_cast<INT>(m_nBgWidth), static_cast<INT>(m_nBgHeight));
         }
+        DrawVersionText(graphics);
     }
 
     if (!(GetExStyle() & WS_EX_LAYERED))
@@ -150,15 +149,14 @@ LRESULT CRovizaLogin::OnNcHitTest(CPoint point)
     return hit == HTCLIENT ? HTCAPTION : hit;
 }
 
-void CRovizaLogin::OnPaint()
+// The version sits on the picture's plaque at the bottom right. A per-pixel layered window shows
+// only the picture handed to UpdateLayeredWindow, never what a WM_PAINT handler draws, so the text
+// is part of that picture; the window takes the picture's size, so its edges are the client's.
+void CRovizaLogin::DrawVersionText(Gdiplus::Graphics& graphics) const
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-
     std::unique_ptr<Gdiplus::Font> font = CreateArialFont(10, Gdiplus::FontStyleRegular);
-    Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(client.Width() - 60),
-                          static_cast<Gdiplus::REAL>(client.Height() - 33), 200, 31);
+    Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(m_nBgWidth) - 60, static_cast<Gdiplus::REAL>(m_nBgHeight) - 33,
+                          200, 31);
     Gdiplus::SolidBrush brush(Gdiplus::Color(0xFF, 0xCB, 0xAE, 0x5B));
     Gdiplus::StringFormat format(0, 0);
     format.SetAlignment(Gdiplus::StringAlignmentNear);
@@ -167,10 +165,7 @@ void CRovizaLogin::OnPaint()
     WCHAR modulePath[MAX_PATH] = {};
     ::GetModuleFileNameW(nullptr, modulePath, MAX_PATH);
     CString version = GetFileVersionString(modulePath);
-
-    Gdiplus::Graphics graphics(dc.m_hDC);
     graphics.DrawString(version, version.GetLength(), font.get(), layout, &format, &brush);
-    CDialog::OnPaint();
 }
 
 void CRovizaLogin::OnWindowPosChanged(WINDOWPOS* lpwndpos)

@@ -36,11 +36,11 @@ protected:
 
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg LRESULT OnNcHitTest(CPoint point);
-    afx_msg void OnPaint();
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
 
 private:
     void DrawLayeredBackground();
+    void DrawVersionText(Gdiplus::Graphics& graphics) const;
 
     LauncherPopupFactory m_pfnCreatePopup;
 };

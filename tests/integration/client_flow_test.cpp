@@ -368,15 +368,22 @@ TEST(Launcher, PictureShowsTheDesktopThroughItsTransparentPixels)
     const Picture picture = SkinPicture(319);
     const Pixels shown = Screenshot(place);
     const Rect buttons[] = {{1325, 171, 24, 24}, {1349, 153, 28, 28}};
-    int transparent = 0, opaque = 0, wrong = 0;
+    // The version text on the plaque, 60 pixels from the right and 33 from the bottom edge.
+    const Rect version{1540, 767, 60, 31};
+    auto inside = [](const Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; };
+    int transparent = 0, opaque = 0, wrong = 0, versionInk = 0;
     std::string first;
     for (int y = 0; y < 800; ++y)
         for (int x = 0; x < 1600; ++x) {
             bool underButton = false;
             for (const Rect& b : buttons)
-                underButton |= x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h;
+                underButton |= inside(b, x, y);
             if (underButton)
                 continue;
+            if (inside(version, x, y)) {
+                versionInk += picture.At(x, y) >> 24 == 255 && shown.At(x, y) != (picture.At(x, y) & 0xFFFFFF);
+                continue;
+            }
             const uint32_t a = picture.At(x, y) >> 24;
             uint32_t expected;
             if (a == 0) {
@@ -397,6 +404,7 @@ TEST(Launcher, PictureShowsTheDesktopThroughItsTransparentPixels)
     EXPECT_GT(transparent, 10000);
     EXPECT_GT(opaque, 10000);
     EXPECT_EQ(wrong, 0) << "launcher pixels differ, first " << first;
+    EXPECT_GT(versionInk, 20) << "the version text shows on the plaque";
 }
 
 // Logs in through the demo site and waits for the maximised frame with the game page.
