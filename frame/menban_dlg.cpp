@@ -2,6 +2,7 @@
 
 #include "platform/afx/cpaintdc.h"
 #include "ui/arial_font.h"
+#include "ui/client_title.h"
 #include "ui/load_png_image.h"
 
 namespace {
@@ -39,6 +40,7 @@ CMenbanDlg::~CMenbanDlg()
 BOOL CMenbanDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SetWindowText(ClientTitle()); // the window list names every window of the client
 
     m_pBackground = LoadPngImage(kBackgroundPng);
     for (int i = 0; i < 4; ++i)

@@ -10,11 +10,11 @@
 #include "login/login_popup_dlg.h"
 #include "platform/com/ole.h"
 #include "platform/core/resource.h"
+#include "ui/client_title.h"
 #include "ui/load_png_image.h"
 
 namespace {
 
-constexpr UINT kClientTitle = 107;
 constexpr int kRestoredWidth = 1000;
 constexpr int kRestoredHeight = 700;
 constexpr UINT kGameViewId = 10000;
@@ -99,9 +99,7 @@ BOOL CRoviza_MxDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_bMinimized = 0;
 
-    CString title;
-    title.LoadString(kClientTitle);
-    SetWindowText(title);
+    SetWindowText(ClientTitle());
 
     ModifyStyle(WS_CAPTION, 0);
     SetWindowPos(nullptr, 0, 0, kRestoredWidth, kRestoredHeight, SWP_NOMOVE | SWP_NOZORDER);
@@ -119,7 +117,7 @@ BOOL CRoviza_MxDlg::OnInitDialog()
 
     HICON hIcon = static_cast<HICON>(::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kAppIcon), IMAGE_ICON,
                                                   ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), 0));
-    m_tray.Add(this, title, hIcon);
+    m_tray.Add(this, ClientTitle(), hIcon);
 
     SetupTitleButtons();
 

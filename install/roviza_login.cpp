@@ -5,12 +5,12 @@
 #include "platform/afx/cwindowdc.h"
 #include "platform/core/process.h"
 #include "ui/arial_font.h"
+#include "ui/client_title.h"
 #include "ui/close_question.h"
 #include "ui/load_png_image.h"
 
 namespace {
 
-constexpr UINT kClientTitle = 107;
 constexpr UINT kLauncherPng = 319;
 constexpr UINT kLoginPopupTemplate = 1015;
 
@@ -67,9 +67,7 @@ BOOL CRovizaLogin::OnInitDialog()
 {
     CDialog::OnInitDialog();
 
-    CString title;
-    title.LoadString(kClientTitle);
-    SetWindowText(title);
+    SetWindowText(ClientTitle());
 
     m_pBackground = LoadPngImage(kLauncherPng);
     if (Usable(m_pBackground)) {

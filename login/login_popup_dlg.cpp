@@ -5,6 +5,7 @@
 #include "platform/afx/cbitmap.h"
 #include "platform/core/process.h"
 #include "shared/game_url.h"
+#include "ui/client_title.h"
 #include "ui/close_question.h"
 
 namespace {
@@ -101,6 +102,7 @@ BOOL CLoginPopupDlg::ForwardKeyToPage(MSG* pMsg)
 BOOL CLoginPopupDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SetWindowText(ClientTitle()); // the window list names every window of the client
 
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER); // the launcher moves it right after
 

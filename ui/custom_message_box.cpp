@@ -2,6 +2,7 @@
 
 #include "platform/afx/cpaintdc.h"
 #include "ui/arial_font.h"
+#include "ui/client_title.h"
 #include "ui/load_png_image.h"
 
 namespace {
@@ -53,6 +54,9 @@ BOOL CCustomMessageBox::OnInitDialog()
 
     SetWindowPos(nullptr, 0, 0, kBoxWidth, kBoxHeight, SWP_NOMOVE | SWP_NOZORDER);
     ModifyStyle(WS_CAPTION, WS_SYSMENU | WS_MINIMIZEBOX);
+    // The taskbar and the window list name the box by its title line (an ownerless box, such as
+    // the uninstall question, has a taskbar button of its own), else by the client.
+    SetWindowText(m_strTitle.IsEmpty() ? ClientTitle() : m_strTitle);
 
     CRect client;
     GetClientRect(&client);

@@ -223,6 +223,7 @@ TEST(Launcher, KeepsItsKeysAndAsksBeforeClosing)
     KeysTo(launcher, "Return Escape");
     EXPECT_TRUE(FindLauncher(launcher));
     EXPECT_TRUE(FindPopup(popup));
+    EXPECT_EQ(popup.name, kClientTitle) << "every window of the client has a name";
     EXPECT_FALSE(FindMessageBox(box));
 
     // Alt+F4 on the launcher and on the popup asks; cancel leaves both.
@@ -232,6 +233,7 @@ TEST(Launcher, KeepsItsKeysAndAsksBeforeClosing)
         ParkPointer();
         Sleep(300);
         ExpectCloseQuestion(box);
+        EXPECT_EQ(box.name, "关闭提示") << "the box is named by its title line";
         AnswerMessageBox(box, false);
         EXPECT_TRUE(Gone(FindMessageBox));
         EXPECT_TRUE(FindLauncher(launcher));

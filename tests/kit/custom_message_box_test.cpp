@@ -218,4 +218,35 @@ TEST_F(MessageBoxTest, WithoutTextsTheTitleIsTheGreeting)
     EXPECT_GT(white, 10);
 }
 
+// The window's own title, which the taskbar and the window list show: the box's title line, or the
+// client title when the line is empty (never a window without a name).
+TEST_F(MessageBoxTest, TheWindowIsNamedByItsTitleLineElseByTheClient)
+{
+    struct Case {
+        bool setTexts;
+        const wchar_t* titleLine;
+        const wchar_t* windowTitle;
+    };
+    const Case cases[] = {
+        {true, L"卸载", L"卸载"},
+        {false, nullptr, L"温馨提示"},
+        {true, L"", L"《Morvane》微端"},
+    };
+    for (const Case& c : cases) {
+        CScriptedBox box;
+        if (c.setTexts)
+            box.SetTexts(c.titleLine, L"您是否确认卸载《Morvane》？");
+        CString text;
+        std::wstring native;
+        box.steps = {[&](CScriptedBox& b) {
+            b.GetWindowText(text);
+            native = m_backend->GetWindow(b.m_hWnd).title;
+            b.EndDialog(IDCANCEL);
+        }};
+        box.DoModal();
+        EXPECT_EQ(text, CString(c.windowTitle));
+        EXPECT_EQ(native, std::wstring(c.windowTitle)) << "the desktop shows the window's own title";
+    }
+}
+
 } // namespace
