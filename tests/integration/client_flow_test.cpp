@@ -157,7 +157,7 @@ TEST(ClientFlow, LauncherFirstThenTheFrameWithTheGame)
     EXPECT_EQ(launcher.rect, (Rect{(kScreenW - 1600) / 2, (kScreenH - PanelHeight() - 800) / 2, 1600, 800}))
         << ToString(launcher.rect);
     ClientWindow popup;
-    ASSERT_TRUE(FindPopup(popup));
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup); }, 15000));
     EXPECT_EQ(popup.rect, launcher.rect);
     ClientWindow frame;
     EXPECT_FALSE(FindFrame(frame)) << "the frame showed before the login";
@@ -216,8 +216,7 @@ TEST(Launcher, KeepsItsKeysAndAsksBeforeClosing)
     Client client;
     ClientWindow launcher = WaitForLauncher();
     ClientWindow popup, box, frame;
-    ASSERT_TRUE(FindPopup(popup));
-    ASSERT_TRUE(WaitFor([&] { return FormShown(popup); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup) && FormShown(popup); }, 60000));
 
     // Enter and Escape end nothing.
     KeysTo(launcher, "Return Escape");
@@ -509,7 +508,7 @@ TEST(BadInput, LauncherOutlivesABrokenLoginPage)
         Client client;
         ClientWindow launcher = WaitForLauncher();
         ClientWindow popup, box, frame;
-        ASSERT_TRUE(FindPopup(popup));
+        ASSERT_TRUE(WaitFor([&] { return FindPopup(popup); }, 15000));
         Sleep(3000);
         EXPECT_TRUE(FindLauncher(launcher));
         EXPECT_FALSE(FindFrame(frame));

@@ -282,9 +282,16 @@ std::vector<ClientWindow> ClientWindows()
 
 bool FindLauncher(ClientWindow& out)
 {
-    return FindBy(
-        [](const ClientWindow& w) { return !w.owned && w.name == kClientTitle && w.rect.w == 1600 && w.rect.h == 800; },
-        out);
+    // The popup over the launcher has the same name and size; it is told apart as the owned one
+    // once the launcher is mapped (the owner hint follows then), so two unowned candidates mean
+    // the hint is still on its way.
+    int candidates = 0;
+    for (const ClientWindow& w : ClientWindows())
+        if (!w.owned && w.name == kClientTitle && w.rect.w == 1600 && w.rect.h == 800) {
+            out = w;
+            ++candidates;
+        }
+    return candidates == 1;
 }
 
 bool FindPopup(ClientWindow& out)
