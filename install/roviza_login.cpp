@@ -12,7 +12,6 @@
 namespace {
 
 constexpr UINT kLauncherPng = 319;
-constexpr UINT kLoginPopupTemplate = 1015;
 
 // Without its picture the launcher keeps the picture's size and an opaque plain face, so the
 // login form still has a window to sit in and the user something to drag.
@@ -84,7 +83,7 @@ BOOL CRovizaLogin::OnInitDialog()
 
     m_pLoginPopup = m_pfnCreatePopup != nullptr ? m_pfnCreatePopup(this) : nullptr;
     if (m_pLoginPopup != nullptr) {
-        m_pLoginPopup->Create(kLoginPopupTemplate, this);
+        m_pLoginPopup->Create(IDD_LOGIN_POPUP, this);
         m_pLoginPopup->AlignToLauncher();
     }
 

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kBoxWidth = 256;
 constexpr int kBoxHeight = 112;
-constexpr UINT kBoxCloseId = 1001;
 constexpr UINT kBackgroundPng = 304;
 
 } // namespace
@@ -19,7 +18,7 @@ IMPLEMENT_DYNAMIC(CCustomMessageBox, CDialog)
 BEGIN_MESSAGE_MAP(CCustomMessageBox, CDialog)
     ON_WM_ERASEBKGND()
     ON_WM_NCHITTEST()
-    ON_BN_CLICKED(kBoxCloseId, &CCustomMessageBox::OnBnClickedBoxClose)
+    ON_BN_CLICKED(IDC_BOX_CLOSE, &CCustomMessageBox::OnBnClickedBoxClose)
 END_MESSAGE_MAP()
 
 CCustomMessageBox::CCustomMessageBox()
@@ -45,7 +44,7 @@ void CCustomMessageBox::DoDataExchange(CDataExchange* pDX)
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDOK, m_btnOk);
     DDX_Control(pDX, IDCANCEL, m_btnCancel);
-    DDX_Control(pDX, kBoxCloseId, m_btnBoxClose);
+    DDX_Control(pDX, IDC_BOX_CLOSE, m_btnBoxClose);
 }
 
 BOOL CCustomMessageBox::OnInitDialog()

@@ -4,6 +4,7 @@
 
 #include "app/confirm_uninstall.h"
 #include "platform/core/process.h"
+#include "res/resource.h"
 #include "tests/support/throwaway_home.h"
 
 #include <chrono>
@@ -29,14 +30,14 @@ const bool g_recordedChild = [] {
     _exit(0);
 }();
 
-// The box of the running question: the thread's visible window with a close button 1001.
+// The box of the running question: the thread's visible window with the box's close button.
 HWND FindBox()
 {
     HWND found = nullptr;
     ::EnumThreadWindows(
         ::GetCurrentThreadId(),
         [](HWND hwnd, LPARAM lParam) -> BOOL {
-            if (::IsWindowVisible(hwnd) && ::GetDlgItem(hwnd, 1001) != nullptr) {
+            if (::IsWindowVisible(hwnd) && ::GetDlgItem(hwnd, IDC_BOX_CLOSE) != nullptr) {
                 *reinterpret_cast<HWND*>(lParam) = hwnd;
                 return FALSE;
             }

@@ -2,6 +2,7 @@
 // cut of a long text, its results, dragging by the background and the default title.
 #include "kit_test_support.h"
 
+#include "res/resource.h"
 #include "ui/custom_message_box.h"
 #include "ui/gdiplus_bitmap_resource.h"
 
@@ -169,7 +170,7 @@ TEST_F(MessageBoxTest, OnlyTheOkButtonSaysYes)
     const Case cases[] = {
         {"OK", click(IDOK), IDOK},
         {"cancel", click(IDCANCEL), IDCANCEL},
-        {"close button", click(1001), IDCANCEL},
+        {"close button", click(IDC_BOX_CLOSE), IDCANCEL},
         {"WM_CLOSE", [](KitTest*, HeadlessBackend*, CScriptedBox& b) { b.SendMessage(WM_CLOSE); }, IDCANCEL},
     };
     for (const Case& c : cases) {
