@@ -2,7 +2,6 @@
 
 #include "platform/afx/cpaintdc.h"
 #include "ui/arial_font.h"
-#include "ui/client_title.h"
 #include "ui/load_png_image.h"
 
 namespace {
@@ -40,7 +39,11 @@ CMenbanDlg::~CMenbanDlg()
 BOOL CMenbanDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SetWindowText(ClientTitle()); // the window list names every window of the client
+    // Named by what it says: the frame's own title would make it a second window of that name,
+    // and programs that look the frame up by its title (FindWindow) could find the overlay.
+    CString waitText;
+    waitText.LoadString(kWaitText);
+    SetWindowText(waitText);
 
     m_pBackground = LoadPngImage(kBackgroundPng);
     for (int i = 0; i < 4; ++i)
