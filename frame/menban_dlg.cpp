@@ -1,6 +1,7 @@
 #include "frame/menban_dlg.h"
 
 #include "platform/afx/cpaintdc.h"
+#include "res/resource.h"
 #include "ui/arial_font.h"
 #include "ui/load_png_image.h"
 
@@ -8,7 +9,6 @@ namespace {
 
 constexpr UINT kBackgroundPng = 275;
 constexpr UINT kFirstFramePng = 276;
-constexpr UINT kWaitText = 116;
 constexpr BYTE kAlpha = 229;
 constexpr int kTextWidth = 200;
 constexpr int kTextHeight = 31;
@@ -42,7 +42,7 @@ BOOL CMenbanDlg::OnInitDialog()
     // Named by what it says: the frame's own title would make it a second window of that name,
     // and programs that look the frame up by its title (FindWindow) could find the overlay.
     CString waitText;
-    waitText.LoadString(kWaitText);
+    waitText.LoadString(IDS_CLEANING_TEXT);
     SetWindowText(waitText);
 
     m_pBackground = LoadPngImage(kBackgroundPng);
@@ -94,7 +94,7 @@ void CMenbanDlg::OnPaint()
             graphics.DrawImage(m_pCurrent, spinner.left, spinner.top, spinner.Width(), spinner.Height());
         }
         CString text;
-        text.LoadString(kWaitText);
+        text.LoadString(IDS_CLEANING_TEXT);
         std::unique_ptr<Gdiplus::Font> font = CreateArialFont(14, Gdiplus::FontStyleRegular);
         Gdiplus::StringFormat format;
         format.SetAlignment(Gdiplus::StringAlignmentCenter);

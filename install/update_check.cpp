@@ -6,6 +6,7 @@
 #include "platform/afx/internet_session.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
+#include "res/resource.h"
 #include "shared/cache_file.h"
 #include "shared/string_text.h"
 
@@ -36,7 +37,7 @@ void TrimUpdateLog()
 void PrepareUpdateCheck()
 {
     TrimUpdateLog();
-    CString tempExecutable = LoadText(118);
+    CString tempExecutable = LoadText(IDS_TEMP_EXECUTABLE);
     PrepareCacheFile(tempExecutable);
 
     WCHAR self[MAX_PATH] = L"";
@@ -44,7 +45,7 @@ void PrepareUpdateCheck()
     CString version = GetFileVersionString(self);
 
     CString queryUrl;
-    queryUrl.Format(L"%s/%s%s", LoadText(191).GetString(), LoadText(192).GetString(), version.GetString());
+    queryUrl.Format(L"%s/%s%s", LoadText(IDS_UPDATE_HOST).GetString(), LoadText(IDS_VERSION_QUERY).GetString(), version.GetString());
     WriteUpdateLog(queryUrl);
 }
 

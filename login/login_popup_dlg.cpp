@@ -4,13 +4,13 @@
 #include "login/web_form_login.h"
 #include "platform/afx/cbitmap.h"
 #include "platform/core/process.h"
+#include "res/resource.h"
 #include "shared/game_url.h"
 #include "ui/client_title.h"
 #include "ui/close_question.h"
 
 namespace {
 
-constexpr UINT kLoginPage = 114;
 constexpr int kWidth = 1600;
 constexpr int kHeight = 800;
 constexpr COLORREF kKeyColour = RGB(0, 255, 0);
@@ -115,7 +115,7 @@ BOOL CLoginPopupDlg::OnInitDialog()
     m_pBrowser->m_rcDisplay = CRect(client.left + 337, client.top + 175, client.right - 277, client.bottom - 99);
 
     CString loginPage;
-    loginPage.LoadString(kLoginPage);
+    loginPage.LoadString(IDS_LOGIN_PAGE);
     VARIANT url;
     VariantInit(&url);
     url.vt = VT_BSTR;

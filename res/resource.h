@@ -2,6 +2,28 @@
 // statement) and the client's code both use these names, so each number is written once, here.
 #pragma once
 
+// The string table. Ids the table leaves out on purpose read as empty texts, which the client
+// expects: IDS_FIRST_START_REPORT, IDS_DESKTOP_LINK_NAME, IDS_SHORTCUT_SUFFIX.
+#define IDS_GAME_TITLE 102        // "Morvane": shortcut names, start-menu subfolder, DisplayName
+#define IDS_PLATFORM_FOLDER 105   // the platform's start-menu folder
+#define IDS_FIRST_START_REPORT 106
+#define IDS_CLIENT_TITLE 107      // window and tray texts, the exit question
+#define IDS_UNINSTALL_LINK 109    // base name of the uninstall shortcut
+#define IDS_LOGIN_PAGE 114        // the login popup's page
+#define IDS_CLEANING_TEXT 116     // the overlay's notice during a cache cleaning
+#define IDS_GAME_KEY 117          // "morvane"
+#define IDS_TEMP_EXECUTABLE 118   // a downloaded client in the cache folder
+#define IDS_UNINSTALLER_COPY 120  // the uninstaller's copy, below the application-data folder
+#define IDS_PLATFORM_NAME 124     // registry key prefix and folder prefix
+#define IDS_PUBLISHER 125         // Publisher; first part of the desktop shortcut name
+#define IDS_DESKTOP_LINK_NAME 127
+#define IDS_UPDATE_HOST 191       // base address of the update-state server
+#define IDS_VERSION_QUERY 192     // the version query's path and parameters
+#define IDS_SETTINGS_FILE 197     // the settings file, relative to the client directory
+#define IDS_SHORTCUT_SUFFIX 500
+#define IDS_UNINSTALL_ENTRY 32779 // the uninstall registry key and the profile section
+#define IDS_DESKTOP_SHORTCUT 32781 // "1": the desktop shortcut is wanted
+
 // Dialog templates.
 #define IDD_MAIN_FRAME 101
 #define IDD_LAUNCHER 103

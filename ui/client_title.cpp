@@ -1,14 +1,10 @@
 #include "ui/client_title.h"
 
-namespace {
-
-constexpr UINT kClientTitle = 107;
-
-} // namespace
+#include "res/resource.h"
 
 CString ClientTitle()
 {
     CString title;
-    title.LoadString(kClientTitle);
+    title.LoadString(IDS_CLIENT_TITLE);
     return title;
 }
