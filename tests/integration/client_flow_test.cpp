@@ -160,7 +160,7 @@ TEST(ClientFlow, LauncherFirstThenTheFrameWithTheGame)
     EXPECT_EQ(launcher.rect, (Rect{(kScreenW - 1600) / 2, (kScreenH - PanelHeight() - 800) / 2, 1600, 800}))
         << ToString(launcher.rect);
     ClientWindow popup;
-    ASSERT_TRUE(FindPopup(popup));
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup); }, 15000));
     EXPECT_EQ(popup.rect, launcher.rect);
     ClientWindow frame;
     EXPECT_FALSE(FindFrame(frame)) << "the frame showed before the login";
@@ -254,13 +254,13 @@ TEST(Launcher, KeepsItsKeysAndAsksBeforeClosing)
     Client client;
     ClientWindow launcher = WaitForLauncher();
     ClientWindow popup, box, frame;
-    ASSERT_TRUE(FindPopup(popup));
-    ASSERT_TRUE(WaitFor([&] { return FormShown(popup); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup) && FormShown(popup); }, 60000));
 
     // Enter and Escape end nothing.
     KeysTo(launcher, "Return Escape");
     EXPECT_TRUE(StaysTrue([&] { return FindLauncher(launcher) && FindPopup(popup); }, 1000))
         << "Enter or Escape ended the launcher";
+    EXPECT_EQ(popup.name, kClientTitle) << "every window of the client has a name";
     EXPECT_FALSE(FindMessageBox(box));
 
     // Alt+F4 on the launcher and on the popup asks; cancel leaves both.
@@ -269,6 +269,7 @@ TEST(Launcher, KeepsItsKeysAndAsksBeforeClosing)
         ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 15000)) << "no question on Alt+F4";
         ParkPointer();
         ExpectCloseQuestion(box);
+        EXPECT_EQ(box.name, "关闭提示") << "the box is named by its title line";
         AnswerMessageBox(box, false);
         EXPECT_TRUE(Gone(FindMessageBox));
         EXPECT_TRUE(FindLauncher(launcher));
@@ -420,7 +421,10 @@ TEST(Launcher, PictureShowsTheDesktopThroughItsTransparentPixels)
 
     const Picture picture = SkinPicture(319);
     const Rect buttons[] = {{1325, 171, 24, 24}, {1349, 153, 28, 28}};
-    int transparent = 0, opaque = 0, wrong = 0;
+    // The version text on the plaque, 60 pixels from the right and 33 from the bottom edge.
+    const Rect version{1540, 767, 60, 31};
+    auto inside = [](const Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; };
+    int transparent = 0, opaque = 0, wrong = 0, versionInk = 0;
     std::string first;
     // Looked at again until it matches, for a while: the popup may still be drawing its buttons.
     WaitFor([&] {
@@ -430,9 +434,13 @@ TEST(Launcher, PictureShowsTheDesktopThroughItsTransparentPixels)
         for (int x = 0; x < 1600; ++x) {
             bool underButton = false;
             for (const Rect& b : buttons)
-                underButton |= x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h;
+                underButton |= inside(b, x, y);
             if (underButton)
                 continue;
+            if (inside(version, x, y)) {
+                versionInk += picture.At(x, y) >> 24 == 255 && shown.At(x, y) != (picture.At(x, y) & 0xFFFFFF);
+                continue;
+            }
             const uint32_t a = picture.At(x, y) >> 24;
             uint32_t expected;
             if (a == 0) {
@@ -455,6 +463,7 @@ TEST(Launcher, PictureShowsTheDesktopThroughItsTransparentPixels)
     EXPECT_GT(transparent, 10000);
     EXPECT_GT(opaque, 10000);
     EXPECT_EQ(wrong, 0) << "launcher pixels differ, first " << first;
+    EXPECT_GT(versionInk, 20) << "the version text shows on the plaque";
 }
 
 // Logs in through the demo site and waits for the maximised frame with the game page.
@@ -557,7 +566,7 @@ TEST(BadInput, LauncherOutlivesABrokenLoginPage)
         Client client;
         ClientWindow launcher = WaitForLauncher();
         ClientWindow popup, box, frame;
-        ASSERT_TRUE(FindPopup(popup));
+        ASSERT_TRUE(WaitFor([&] { return FindPopup(popup); }, 15000));
         EXPECT_TRUE(StaysTrue([&] { return FindLauncher(launcher) && !FindFrame(frame); }, 3000))
             << "the broken page ended the launcher or led to the frame";
         ClickAt(popup.rect.x + 1349 + 14, popup.rect.y + 153 + 14);

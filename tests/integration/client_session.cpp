@@ -137,8 +137,10 @@ void Collect(Display* d, Window w, int depth, std::vector<ClientWindow>& out)
             int x = 0, y = 0;
             Window child;
             XTranslateCoordinates(d, c, root, 0, 0, &x, &y, &child);
+            Window owner = 0;
+            const bool owned = XGetTransientForHint(d, c, &owner) != 0 && owner != 0;
             out.push_back({c, TextProperty(d, c, "_NET_WM_NAME"), Rect{x, y, attributes.width, attributes.height},
-                           attributes.override_redirect != False});
+                           attributes.override_redirect != False, owned});
         } else if (depth < 2) {
             Collect(d, c, depth + 1, out);
         }
@@ -333,19 +335,28 @@ std::vector<ClientWindow> ClientWindows()
 
 bool FindLauncher(ClientWindow& out)
 {
-    return FindBy([](const ClientWindow& w) { return w.name == kClientTitle && w.rect.w == 1600 && w.rect.h == 800; },
-                  out);
+    // The popup over the launcher has the same name and size; it is told apart as the owned one
+    // once the launcher is mapped (the owner hint follows then), so two unowned candidates mean
+    // the hint is still on its way.
+    int candidates = 0;
+    for (const ClientWindow& w : ClientWindows())
+        if (!w.owned && w.name == kClientTitle && w.rect.w == 1600 && w.rect.h == 800) {
+            out = w;
+            ++candidates;
+        }
+    return candidates == 1;
 }
 
 bool FindPopup(ClientWindow& out)
 {
-    return FindBy([](const ClientWindow& w) { return w.name.empty() && w.rect.w == 1600 && w.rect.h == 800; }, out);
+    return FindBy([](const ClientWindow& w) { return w.owned && w.rect.w == 1600 && w.rect.h == 800; }, out);
 }
 
 bool FindFrame(ClientWindow& out)
 {
-    return FindBy([](const ClientWindow& w) { return w.name == kClientTitle && !(w.rect.w == 1600 && w.rect.h == 800); },
-                  out);
+    return FindBy(
+        [](const ClientWindow& w) { return !w.owned && w.name == kClientTitle && !(w.rect.w == 1600 && w.rect.h == 800); },
+        out);
 }
 
 bool FindMessageBox(ClientWindow& out)

@@ -87,6 +87,7 @@ struct ClientWindow {
     std::string name;
     Rect rect; // on the screen
     bool popup = false; // placed by the program itself, past any window manager (menus, tooltips)
+    bool owned = false; // kept above another window of the client (WM_TRANSIENT_FOR)
 };
 
 // The client's mapped top-level windows, topmost last.
