@@ -10,6 +10,7 @@
 #include "platform/core/process.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/user/commctrl.h"
+#include "res/resource.h"
 #include "shared/string_text.h"
 
 BEGIN_MESSAGE_MAP(CRoviza_MxApp, CWinApp)
@@ -29,7 +30,7 @@ BOOL CRoviza_MxApp::InitInstance()
     CWinApp::InitInstance();
     AfxEnableControlContainer();
 
-    SetRegistryKey(LoadText(124) + LoadText(117));
+    SetRegistryKey(LoadText(IDS_PLATFORM_NAME) + LoadText(IDS_GAME_KEY));
 
     // A failed start is not checked here: drawing then finds no images.
     Gdiplus::GdiplusStartupInput gdiplusInput;

@@ -4,6 +4,7 @@
 #include "platform/core/process.h"
 #include "platform/core/registry.h"
 #include "platform/shell/shlobj.h"
+#include "res/resource.h"
 #include "shared/client_paths.h"
 #include "shared/folder_empty.h"
 #include "shared/path_separator.h"
@@ -68,7 +69,7 @@ void RunUninstall(const CString& commandLine)
     if (inInstallDir)
         RemovePath(installRoot);
 
-    SHDeleteKeyW(HKEY_CURRENT_USER, CString(L"Software\\") + LoadText(124) + LoadText(117));
+    SHDeleteKeyW(HKEY_CURRENT_USER, CString(L"Software\\") + LoadText(IDS_PLATFORM_NAME) + LoadText(IDS_GAME_KEY));
 }
 
 void StartUninstallerCopy()
@@ -82,7 +83,7 @@ void StartUninstallerCopy()
     if (!PathFileExistsW(cacheDir))
         CreateDirectoryW(cacheDir, nullptr);
     // String 120 names the copy below application data, inside the cache directory.
-    CString copy = appData + LoadText(120);
+    CString copy = appData + LoadText(IDS_UNINSTALLER_COPY);
     CopyFileW(self, copy, FALSE);
 
     CString commandLine;

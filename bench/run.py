@@ -204,14 +204,14 @@ class Bench:
                  "--unshare-net", "--unshare-user-try", "--dev", "/dev", "--proc", "/proc", "true"]
         return subprocess.run(probe, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
 
-    def start_site(self):
-        log = open(os.path.join(self.work, "site.log"), "w")
+    def start_site(self, autologin=True):
+        log = open(os.path.join(self.work, "site.log"), "a")
         # The demo account logs in by itself a while after the form has loaded (long enough for
-        # the form to be seen on a loaded machine): the same submission for both sides.
+        # the form to be seen on a loaded machine): the same submission for both sides. Without
+        # it the form stays, waiting for a player (the browsers' figures).
         site = self.args.site or os.path.join(self.build, "tools", "demo_site", "demo_site")
-        self.site = subprocess.Popen([site,
-                                      "--port", str(SITE_PORT), "--still-game", "--autologin",
-                                      "--autologin-ms", "8000"],
+        login = ["--autologin", "--autologin-ms", "8000"] if autologin else []
+        self.site = subprocess.Popen([site, "--port", str(SITE_PORT), "--still-game"] + login,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
 
         def watch():
@@ -365,11 +365,94 @@ class Bench:
                 figure.note += f" (a run failed: {reasons[-1]})"
         return list(figures.values())
 
+
+    # ------------------------------------------------------------ the browsers players would use
+
+    def chromium_command(self, profile):
+        command = [shutil.which("chromium") or "chromium", f"--app={LOGIN_URL}", f"--user-data-dir={profile}",
+                   "--no-first-run", "--no-default-browser-check", "--disable-sync", "--password-store=basic",
+                   "--disable-background-networking", "--disable-component-update",
+                   "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"]
+        if os.geteuid() == 0:
+            command.append("--no-sandbox")  # Chromium refuses to run as root with its sandbox
+        return command
+
+    def epiphany_command(self, profile):
+        # A profile of its own (a separate instance) in a fresh folder: no session to restore.
+        return [shutil.which("epiphany-browser") or shutil.which("epiphany") or "epiphany",
+                f"--profile={profile}", LOGIN_URL]
+
+    def form_session(self, command, who):
+        """Start → login form visible, then memory and idle CPU with the form focused."""
+        pid, result = self.probe(["--colour", LOGIN_PANEL, "--share", "0.03"], command, timeout_ms=60000)
+        try:
+            if result[0] == "exited":
+                raise Unmeasurable(f"{who} ended (code {result[1]}) without showing the login form")
+            if result[0] != "shown":
+                raise Unmeasurable(f"{who} showed no login form within 60 s ({result[0]})")
+            session = {"form": float(result[1])}
+            time.sleep(self.args.settle_seconds)
+            session["pss"] = pss_kib(tree(pid)) / 1024
+            c0 = cpu_seconds(tree(pid))
+            time.sleep(self.args.peer_idle_seconds)
+            session["cpu"] = (cpu_seconds(tree(pid)) - c0) * 1000
+            return session
+        finally:
+            if pid:
+                stop(pid)
+
+    def peer_figures(self):
+        """The client beside the bare WebKitGTK window, chromium --app and Epiphany, in rounds."""
+        profiles = os.path.join(self.work, "profiles")
+        peers = [("bare", "the bare WebKitGTK window", lambda _: self.bare_web_command()),
+                 ("chromium", "`chromium --app`", self.chromium_command),
+                 ("epiphany", "Epiphany", self.epiphany_command)]
+        peers = [p for p in peers if p[0] == "bare" or shutil.which(p[2](profiles)[0])]
+        metrics = [("form", "start → login form visible", "ms"),
+                   ("pss", "total PSS with the form shown", "MiB"),
+                   ("cpu", f"CPU time over {self.args.peer_idle_seconds} s idle, form focused", "ms")]
+        goals = {"form": "≤ 1.0× the fastest, ≤ 1.05× bare", "pss": "—", "cpu": "—"}
+        figures = {(m, p): Figure(f"{name}: client / {who}", unit, goals[m])
+                   for m, name, unit in metrics for p, who, _ in peers}
+        # Epiphany as a player has it, but never reaching out: no session restored, no filter
+        # lists fetched (the benchmark's world has only a loopback network anyway).
+        for key, value in (("org.gnome.Epiphany restore-session-policy", "never"),
+                           ("org.gnome.Epiphany.web enable-adblock", "false")):
+            subprocess.run(["gsettings", "set"] + key.split() + [value], env=self.env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.stop_site()
+        self.start_site(autologin=False)
+        reasons = []
+        try:
+            for i in range(self.args.pairs + 1):
+                sessions = {}
+                for key, who, make in [("client", "the client", lambda _: self.client_command())] + peers:
+                    profile = os.path.join(profiles, f"{key}-{i}")
+                    shutil.rmtree(profile, ignore_errors=True)
+                    os.makedirs(profile)
+                    try:
+                        sessions[key] = self.form_session(make(profile), who)
+                    except Unmeasurable as e:
+                        reasons.append(str(e))
+                    shutil.rmtree(profile, ignore_errors=True)
+                if i == 0 or "client" not in sessions:
+                    continue  # warm-up round
+                for (m, p), figure in figures.items():
+                    if p in sessions:
+                        figure.add(sessions["client"][m], sessions[p][m])
+        finally:
+            self.stop_site()
+            self.start_site()
+        for figure in figures.values():
+            if not figure.pairs:
+                figure.note = reasons[-1] if reasons else "no run reached this point"
+        return list(figures.values())
+
     # ------------------------------------------------------------ in-process and tool figures
 
     def md5_figures(self):
         size = self.args.md5_mib
-        time_fig = Figure(f"`GetFileMd5` on {size} MiB (the call alone)", "s", "≤ 1.1×")
+        time_fig = Figure(f"`GetFileMd5` on {size} MiB (the call alone)", "s", "≤ 1.05×")
         mem_fig = Figure(f"`GetFileMd5` memory: peak growth during the call vs md5sum's whole peak, "
                          f"{size} MiB", "MiB", "independent of file size")
         path = os.path.join(self.work, "md5.bin")
@@ -527,9 +610,11 @@ def main():
                         help="web engine sandbox off on both sides (where it cannot start its processes)")
     parser.add_argument("--pairs", type=int, default=5)
     parser.add_argument("--idle-seconds", type=int, default=60)
+    parser.add_argument("--peer-idle-seconds", type=int, default=10,
+                        help="idle time of the browser comparison, with the login form focused")
     parser.add_argument("--settle-seconds", type=float, default=3)
     parser.add_argument("--md5-mib", type=int, default=200)
-    parser.add_argument("--only", default="windowless,picture,web,hover,md5,unpack,cleaning")
+    parser.add_argument("--only", default="windowless,picture,web,peers,hover,md5,unpack,cleaning")
     parser.add_argument("--out", help="also write the table to this file")
     args = parser.parse_args()
 
@@ -540,7 +625,7 @@ def main():
     figures = []
     bench.start_site()
     try:
-        steps = {"windowless": bench.windowless_figure, "picture": bench.picture_figure, "web": bench.web_figures, "hover": bench.hover_figures,
+        steps = {"windowless": bench.windowless_figure, "picture": bench.picture_figure, "web": bench.web_figures, "peers": bench.peer_figures, "hover": bench.hover_figures,
                  "md5": bench.md5_figures, "unpack": bench.unpack_figure, "cleaning": bench.cleaning_figure}
         for name in args.only.split(","):
             print(f"running {name} ...", file=sys.stderr, flush=True)

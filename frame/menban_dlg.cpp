@@ -2,6 +2,7 @@
 
 #include "platform/afx/cpaintdc.h"
 #include "ui/app_icon.h"
+#include "res/resource.h"
 #include "ui/arial_font.h"
 #include "ui/load_png_image.h"
 
@@ -9,7 +10,6 @@ namespace {
 
 constexpr UINT kBackgroundPng = 275;
 constexpr UINT kFirstFramePng = 276;
-constexpr UINT kWaitText = 116;
 constexpr BYTE kAlpha = 229;
 constexpr int kTextWidth = 200;
 constexpr int kTextHeight = 31;
@@ -41,6 +41,11 @@ BOOL CMenbanDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetAppIcon(this);
+    // Named by what it says: the frame's own title would make it a second window of that name,
+    // and programs that look the frame up by its title (FindWindow) could find the overlay.
+    CString waitText;
+    waitText.LoadString(IDS_CLEANING_TEXT);
+    SetWindowText(waitText);
 
     m_pBackground = LoadPngImage(kBackgroundPng);
     for (int i = 0; i < 4; ++i)
@@ -91,7 +96,7 @@ void CMenbanDlg::OnPaint()
             graphics.DrawImage(m_pCurrent, spinner.left, spinner.top, spinner.Width(), spinner.Height());
         }
         CString text;
-        text.LoadString(kWaitText);
+        text.LoadString(IDS_CLEANING_TEXT);
         std::unique_ptr<Gdiplus::Font> font = CreateArialFont(14, Gdiplus::FontStyleRegular);
         Gdiplus::StringFormat format;
         format.SetAlignment(Gdiplus::StringAlignmentCenter);

@@ -6,6 +6,7 @@
 
 #include "platform/afx/afxwin.h"
 #include "platform/gdiplus/gdiplus.h"
+#include "res/resource.h"
 
 // The spinner's timer on the overlay window, set and killed by the cache cleaning.
 #define TIMER_SPINNER 5000
@@ -14,7 +15,7 @@ class CMenbanDlg : public CDialog {
     DECLARE_DYNAMIC(CMenbanDlg)
 
 public:
-    enum { IDD = 274 };
+    enum { IDD = IDD_OVERLAY };
 
     explicit CMenbanDlg(CWnd* pParent = nullptr);
     ~CMenbanDlg() override;

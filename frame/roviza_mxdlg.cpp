@@ -11,16 +11,13 @@
 #include "platform/com/ole.h"
 #include "platform/core/resource.h"
 #include "ui/app_icon.h"
+#include "ui/client_title.h"
 #include "ui/load_png_image.h"
 
 namespace {
 
-constexpr UINT kClientTitle = 107;
 constexpr int kRestoredWidth = 1000;
 constexpr int kRestoredHeight = 700;
-constexpr UINT kGameViewId = 10000;
-constexpr UINT kAcceleratorTable = 303;
-constexpr UINT kAppIcon = 273;
 constexpr UINT_PTR TIMER_REFIT = 102;
 constexpr UINT kRefitDelayMs = 10;
 
@@ -35,19 +32,19 @@ BEGIN_MESSAGE_MAP(CRoviza_MxDlg, CDialog)
     ON_WM_SYSCOMMAND()
     ON_WM_TIMER()
     ON_COMMAND(IDCANCEL, &CRoviza_MxDlg::OnCancelCommand)
-    ON_BN_CLICKED(1008, &CRoviza_MxDlg::OnBnClickedMaximize)
-    ON_BN_CLICKED(1002, &CRoviza_MxDlg::OnBnClickedRestore)
-    ON_BN_CLICKED(1003, &CRoviza_MxDlg::OnBnClickedMinimize)
-    ON_BN_CLICKED(1004, &CRoviza_MxDlg::OnBnClickedFullScreen)
-    ON_BN_CLICKED(1021, &CRoviza_MxDlg::OnBnClickedRefresh)
+    ON_BN_CLICKED(IDC_FRAME_MAXIMIZE, &CRoviza_MxDlg::OnBnClickedMaximize)
+    ON_BN_CLICKED(IDC_FRAME_RESTORE, &CRoviza_MxDlg::OnBnClickedRestore)
+    ON_BN_CLICKED(IDC_FRAME_MINIMIZE, &CRoviza_MxDlg::OnBnClickedMinimize)
+    ON_BN_CLICKED(IDC_FRAME_FULLSCREEN, &CRoviza_MxDlg::OnBnClickedFullScreen)
+    ON_BN_CLICKED(IDC_FRAME_REFRESH, &CRoviza_MxDlg::OnBnClickedRefresh)
     ON_MESSAGE(WM_GAMEWND_ATTACH, &CRoviza_MxDlg::OnGameWndAttach)
     ON_MESSAGE(WM_TRAYICON_NOTIFY, &CRoviza_MxDlg::OnTrayIconNotify)
     ON_WM_ACTIVATE()
     ON_WM_HOTKEY()
-    ON_BN_CLICKED(1001, &CRoviza_MxDlg::OnBnClickedClose)
-    ON_BN_CLICKED(1005, &CRoviza_MxDlg::OnBnClickedBossKey)
-    ON_BN_CLICKED(1007, &CRoviza_MxDlg::OnBnClickedServer)
-    ON_BN_CLICKED(1030, &CRoviza_MxDlg::OnBnClickedClearCache)
+    ON_BN_CLICKED(IDC_FRAME_CLOSE, &CRoviza_MxDlg::OnBnClickedClose)
+    ON_BN_CLICKED(IDC_FRAME_BOSSKEY, &CRoviza_MxDlg::OnBnClickedBossKey)
+    ON_BN_CLICKED(IDC_FRAME_SERVER, &CRoviza_MxDlg::OnBnClickedServer)
+    ON_BN_CLICKED(IDC_FRAME_CLEARCACHE, &CRoviza_MxDlg::OnBnClickedClearCache)
     ON_COMMAND(ID_TRAY_SHOWHIDE, &CRoviza_MxDlg::OnTrayShowHide)
     ON_COMMAND(ID_TRAY_CLEARCACHE, &CRoviza_MxDlg::OnBnClickedClearCache)
     ON_COMMAND(ID_TRAY_EXIT, &CRoviza_MxDlg::OnTrayExit)
@@ -84,15 +81,15 @@ CRoviza_MxDlg::~CRoviza_MxDlg()
 void CRoviza_MxDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, 1001, m_btnClose);
-    DDX_Control(pDX, 1008, m_btnMaximize);
-    DDX_Control(pDX, 1002, m_btnRestore);
-    DDX_Control(pDX, 1003, m_btnMinimize);
-    DDX_Control(pDX, 1007, m_btnServer);
-    DDX_Control(pDX, 1005, m_btnBossKey);
-    DDX_Control(pDX, 1004, m_btnFullScreen);
-    DDX_Control(pDX, 1021, m_btnRefresh);
-    DDX_Control(pDX, 1030, m_btnClearCache);
+    DDX_Control(pDX, IDC_FRAME_CLOSE, m_btnClose);
+    DDX_Control(pDX, IDC_FRAME_MAXIMIZE, m_btnMaximize);
+    DDX_Control(pDX, IDC_FRAME_RESTORE, m_btnRestore);
+    DDX_Control(pDX, IDC_FRAME_MINIMIZE, m_btnMinimize);
+    DDX_Control(pDX, IDC_FRAME_SERVER, m_btnServer);
+    DDX_Control(pDX, IDC_FRAME_BOSSKEY, m_btnBossKey);
+    DDX_Control(pDX, IDC_FRAME_FULLSCREEN, m_btnFullScreen);
+    DDX_Control(pDX, IDC_FRAME_REFRESH, m_btnRefresh);
+    DDX_Control(pDX, IDC_FRAME_CLEARCACHE, m_btnClearCache);
 }
 
 BOOL CRoviza_MxDlg::OnInitDialog()
@@ -104,9 +101,7 @@ BOOL CRoviza_MxDlg::OnInitDialog()
     // process may reach the frame.
     ::ChangeWindowMessageFilterEx(m_hWnd, WM_GAMEWND_ATTACH, MSGFLT_ALLOW, nullptr);
 
-    CString title;
-    title.LoadString(kClientTitle);
-    SetWindowText(title);
+    SetWindowText(ClientTitle());
 
     ModifyStyle(WS_CAPTION, 0);
     SetWindowPos(nullptr, 0, 0, kRestoredWidth, kRestoredHeight, SWP_NOMOVE | SWP_NOZORDER);
@@ -122,9 +117,9 @@ BOOL CRoviza_MxDlg::OnInitDialog()
         m_strGameUrl = launcher.GetGameUrl();
     }
 
-    HICON hIcon = static_cast<HICON>(::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kAppIcon), IMAGE_ICON,
+    HICON hIcon = static_cast<HICON>(::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_APP_ICON), IMAGE_ICON,
                                                   ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), 0));
-    m_tray.Add(this, title, hIcon);
+    m_tray.Add(this, ClientTitle(), hIcon);
 
     SetupTitleButtons();
 
@@ -134,7 +129,7 @@ BOOL CRoviza_MxDlg::OnInitDialog()
 
     // The address is not checked: the view goes wherever the login led, an empty one included.
     m_pHtmlView = new CMyHtmlView();
-    m_pHtmlView->Create(nullptr, L"MyWebBrowser", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kGameViewId);
+    m_pHtmlView->Create(nullptr, L"MyWebBrowser", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_GAME_VIEW);
     m_pHtmlView->Navigate(m_strGameUrl);
 
     CenterWindow(); // fixes the restored position
@@ -146,7 +141,7 @@ BOOL CRoviza_MxDlg::OnInitDialog()
     m_pOverlay->Create(CMenbanDlg::IDD, this);
     m_pOverlay->ShowWindow(SW_HIDE);
 
-    m_hAccel = ::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kAcceleratorTable));
+    m_hAccel = ::LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_ACCELERATORS));
     return TRUE;
 }
 

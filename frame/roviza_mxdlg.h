@@ -5,9 +5,10 @@
 #pragma once
 
 #include "frame/tray_icon.h"
-#include "shared/game_window_messages.h"
 #include "platform/afx/afxwin.h"
 #include "platform/gdiplus/gdiplus.h"
+#include "res/resource.h"
+#include "shared/game_window_messages.h"
 #include "ui/touch_button.h"
 
 class CMenbanDlg;
@@ -15,20 +16,20 @@ class CMyHtmlView;
 
 class CRoviza_MxDlg : public CDialog {
 public:
-    enum { IDD = 101 };
+    enum { IDD = IDD_MAIN_FRAME };
 
     CRoviza_MxDlg();
     ~CRoviza_MxDlg() override;
 
-    CTouchButton m_btnClose;        // 1001
-    CTouchButton m_btnMaximize;     // 1008
-    CTouchButton m_btnRestore;      // 1002
-    CTouchButton m_btnMinimize;     // 1003
-    CTouchButton m_btnServer;       // 1007
-    CTouchButton m_btnBossKey;      // 1005
-    CTouchButton m_btnFullScreen;   // 1004
-    CTouchButton m_btnRefresh;      // 1021
-    CTouchButton m_btnClearCache;   // 1030
+    CTouchButton m_btnClose;        // IDC_FRAME_CLOSE
+    CTouchButton m_btnMaximize;     // IDC_FRAME_MAXIMIZE
+    CTouchButton m_btnRestore;      // IDC_FRAME_RESTORE
+    CTouchButton m_btnMinimize;     // IDC_FRAME_MINIMIZE
+    CTouchButton m_btnServer;       // IDC_FRAME_SERVER
+    CTouchButton m_btnBossKey;      // IDC_FRAME_BOSSKEY
+    CTouchButton m_btnFullScreen;   // IDC_FRAME_FULLSCREEN
+    CTouchButton m_btnRefresh;      // IDC_FRAME_REFRESH
+    CTouchButton m_btnClearCache;   // IDC_FRAME_CLEARCACHE
     bool m_bFullScreen;
     bool m_bMaximized;              // the frame considers itself maximised above the taskbar
     TrayIcon m_tray;

@@ -4,19 +4,13 @@
 
 #include "gamepage/my_html_view.h"
 
-namespace {
-
-constexpr int kTitleHeight = 30;
-
-} // namespace
-
 void CRoviza_MxDlg::LayoutGameView(bool bFullScreen)
 {
     if (m_pHtmlView != nullptr && m_pHtmlView->GetSafeHwnd() != nullptr) {
         CRect view;
         GetClientRect(&view);
         if (!bFullScreen)
-            view.top += kTitleHeight;
+            view.top += kTitleStripHeight;
         m_pHtmlView->MoveWindow(&view, FALSE);
     }
     if (m_hGameWnd != nullptr)
@@ -71,7 +65,7 @@ void CRoviza_MxDlg::RestoreToCentredPlace()
     LayoutTitleButtons();
     LayoutGameView(false);
     ShowMaximizeButton();
-    CRect strip(0, 0, 1000, kTitleHeight);
+    CRect strip(0, 0, 1000, kTitleStripHeight);
     InvalidateRect(&strip, TRUE);
 }
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr UINT kTrayMenu = 151;
 constexpr int kMenuLeftOfClick = 130;
 constexpr DWORD kGameWindowCloseMs = 50;
 
@@ -27,7 +26,7 @@ LRESULT CRoviza_MxDlg::OnTrayIconNotify(WPARAM, LPARAM lParam)
         break;
     case WM_RBUTTONUP: {
         CMenu menu;
-        if (!menu.LoadMenu(kTrayMenu))
+        if (!menu.LoadMenu(IDR_TRAY_MENU))
             break;
         // Where the click on the icon happened (the pointer is not moved there).
         const DWORD pos = ::GetMessagePos();

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kTitleHeight = 30;
 constexpr int kButtonTop = 3;
 
 struct TitleButtonPlace {
@@ -76,7 +75,7 @@ void CRoviza_MxDlg::InvalidateTitleStrip()
 {
     CRect strip;
     GetClientRect(&strip);
-    strip.bottom = strip.top + kTitleHeight;
+    strip.bottom = strip.top + kTitleStripHeight;
     InvalidateRect(&strip, TRUE);
 }
 
@@ -94,7 +93,7 @@ BOOL CRoviza_MxDlg::OnEraseBkgnd(CDC*)
     CDC memDC;
     memDC.CreateCompatibleDC(&dc);
     CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, w, kTitleHeight);
+    bitmap.CreateCompatibleBitmap(&dc, w, kTitleStripHeight);
     CBitmap* pOldBitmap = memDC.SelectObject(&bitmap);
     {
         Gdiplus::Graphics graphics(memDC.m_hDC);
@@ -117,7 +116,7 @@ BOOL CRoviza_MxDlg::OnEraseBkgnd(CDC*)
         rightBrush.TranslateTransform(static_cast<Gdiplus::REAL>(rightX), 0);
         graphics.FillRectangle(&rightBrush, rightX, 0, rightWidth, static_cast<INT>(m_pTitleRight->GetHeight()));
     }
-    dc.BitBlt(0, 0, w, kTitleHeight, &memDC, 0, 0, SRCCOPY);
+    dc.BitBlt(0, 0, w, kTitleStripHeight, &memDC, 0, 0, SRCCOPY);
     memDC.SelectObject(pOldBitmap);
     return TRUE;
 }

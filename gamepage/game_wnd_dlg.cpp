@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr UINT kGameViewId = 10000;
-constexpr int kTitleStripHeight = 30;  // the frame's own title strip stays visible above us
 constexpr DWORD kWatchPeriodMs = 1000;
 
 // The frame's client area as the game window covers it: below the title strip, or all of it in
@@ -66,7 +64,7 @@ BOOL CGameWndDlg::OnInitDialog()
         OleInitialize(nullptr);
 
         m_pHtmlView = new CMyHtmlView();
-        m_pHtmlView->Create(nullptr, L"MyWebBrowser", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kGameViewId,
+        m_pHtmlView->Create(nullptr, L"MyWebBrowser", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, IDC_GAME_VIEW,
                             nullptr);
         m_pHtmlView->Navigate(m_strGameUrl, 0, nullptr, nullptr, nullptr);
 

@@ -5,12 +5,13 @@
 #pragma once
 
 #include "platform/afx/afxwin.h"
+#include "res/resource.h"
 
 class CMyHtmlView;
 
 class CGameWndDlg : public CDialog {
 public:
-    enum { IDD = 328 };
+    enum { IDD = IDD_GAME_WINDOW };
 
     CGameWndDlg(HWND hFrameWnd, const CString& strGameUrl);
     ~CGameWndDlg() override;

@@ -10,6 +10,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/stdlib_compat.h"
 #include "platform/shell/shlobj.h"
+#include "res/resource.h"
 #include "shared/client_paths.h"
 #include "shared/path_separator.h"
 #include "shared/shell_folders.h"
@@ -84,7 +85,7 @@ void CreateShortcuts(const CString& installedExe)
     WCHAR desktop[MAX_PATH];
     CString path;
     if (GetDesktopPath(desktop) && FormatPath(path, L"%s\\%s", desktop, names.desktopLink.GetString()) &&
-        !PathFileExistsW(path) && _wtoi(LoadText(32781)) != 0)
+        !PathFileExistsW(path) && _wtoi(LoadText(IDS_DESKTOP_SHORTCUT)) != 0)
         CreateShortcut(installedExe, L"1", desktop, names.desktopLink, false);
 
     WCHAR programs[MAX_PATH];
@@ -109,7 +110,7 @@ void SendFirstStartReport()
     ReadSetting(L"Start", L"firststart", L"0", firstStart);
     if (_wtoi(firstStart) == 0)
         return;
-    CString reportUrl = LoadText(106);
+    CString reportUrl = LoadText(IDS_FIRST_START_REPORT);
     if (!reportUrl.IsEmpty())
         FetchUrlText(reportUrl);
     WriteSetting(L"Start", L"firststart", L"0");
@@ -143,8 +144,8 @@ void RunFirstStartSetup()
     int installedVersion = VersionNumber(GetFileVersionString(installedExe));
     int runningVersion = VersionNumber(GetFileVersionString(self));
 
-    CString entryName = LoadText(32779);
-    UninstallValues values{installedExe, LoadText(102), LoadText(125), L"\"" + installedExe + L"\" -u"};
+    CString entryName = LoadText(IDS_UNINSTALL_ENTRY);
+    UninstallValues values{installedExe, LoadText(IDS_GAME_TITLE), LoadText(IDS_PUBLISHER), L"\"" + installedExe + L"\" -u"};
     WriteUninstallEntry(entryName, values);
     WriteProfileMirror(entryName, values);
 

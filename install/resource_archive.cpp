@@ -6,10 +6,10 @@
 #include "platform/core/files.h"
 #include "platform/core/resource.h"
 #include "platform/core/stdlib_compat.h"
+#include "res/resource.h"
 
 namespace {
 
-constexpr UINT IDR_RESOURCE_ARCHIVE = 269;
 constexpr int kUnpackedMarker = 1001;
 
 } // namespace

@@ -2,19 +2,17 @@
 
 #include "install/first_start_setup.h"
 #include "install/settings.h"
-#include "platform/afx/cpaintdc.h"
 #include "platform/afx/cwindowdc.h"
 #include "platform/core/process.h"
 #include "ui/app_icon.h"
 #include "ui/arial_font.h"
+#include "ui/client_title.h"
 #include "ui/close_question.h"
 #include "ui/load_png_image.h"
 
 namespace {
 
-constexpr UINT kClientTitle = 107;
 constexpr UINT kLauncherPng = 319;
-constexpr UINT kLoginPopupTemplate = 1015;
 
 // Without its picture the launcher keeps the picture's size and an opaque plain face, so the
 // login form still has a window to sit in and the user something to drag.
@@ -34,7 +32,6 @@ IMPLEMENT_DYNAMIC(CRovizaLogin, CDialog)
 BEGIN_MESSAGE_MAP(CRovizaLogin, CDialog)
     ON_WM_SYSCOMMAND()
     ON_WM_NCHITTEST()
-    ON_WM_PAINT()
     ON_WM_WINDOWPOSCHANGED()
 END_MESSAGE_MAP()
 
@@ -71,9 +68,7 @@ BOOL CRovizaLogin::OnInitDialog()
     CDialog::OnInitDialog();
     SetAppIcon(this);
 
-    CString title;
-    title.LoadString(kClientTitle);
-    SetWindowText(title);
+    SetWindowText(ClientTitle());
 
     m_pBackground = LoadPngImage(kLauncherPng);
     if (Usable(m_pBackground)) {
@@ -90,7 +85,7 @@ BOOL CRovizaLogin::OnInitDialog()
 
     m_pLoginPopup = m_pfnCreatePopup != nullptr ? m_pfnCreatePopup(this) : nullptr;
     if (m_pLoginPopup != nullptr) {
-        m_pLoginPopup->Create(kLoginPopupTemplate, this);
+        m_pLoginPopup->Create(IDD_LOGIN_POPUP, this);
         m_pLoginPopup->AlignToLauncher();
     }
 
@@ -125,6 +120,7 @@ void CRovizaLogin::DrawLayeredBackground()
             Gdiplus::SolidBrush face(Gdiplus::Color(255, kFallbackFace[0], kFallbackFace[1], kFallbackFace[2]));
             graphics.FillRectangle(&face, 0, 0, static_cast<INT>(m_nBgWidth), static_cast<INT>(m_nBgHeight));
         }
+        DrawVersionText(graphics);
     }
 
     if (!(GetExStyle() & WS_EX_LAYERED))
@@ -152,15 +148,14 @@ LRESULT CRovizaLogin::OnNcHitTest(CPoint point)
     return hit == HTCLIENT ? HTCAPTION : hit;
 }
 
-void CRovizaLogin::OnPaint()
+// The version sits on the picture's plaque at the bottom right. A per-pixel layered window shows
+// only the picture handed to UpdateLayeredWindow, never what a WM_PAINT handler draws, so the text
+// is part of that picture; the window takes the picture's size, so its edges are the client's.
+void CRovizaLogin::DrawVersionText(Gdiplus::Graphics& graphics) const
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-
     std::unique_ptr<Gdiplus::Font> font = CreateArialFont(10, Gdiplus::FontStyleRegular);
-    Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(client.Width() - 60),
-                          static_cast<Gdiplus::REAL>(client.Height() - 33), 200, 31);
+    Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(m_nBgWidth) - 60, static_cast<Gdiplus::REAL>(m_nBgHeight) - 33,
+                          200, 31);
     Gdiplus::SolidBrush brush(Gdiplus::Color(0xFF, 0xCB, 0xAE, 0x5B));
     Gdiplus::StringFormat format(0, 0);
     format.SetAlignment(Gdiplus::StringAlignmentNear);
@@ -169,10 +164,7 @@ void CRovizaLogin::OnPaint()
     WCHAR modulePath[MAX_PATH] = {};
     ::GetModuleFileNameW(nullptr, modulePath, MAX_PATH);
     CString version = GetFileVersionString(modulePath);
-
-    Gdiplus::Graphics graphics(dc.m_hDC);
     graphics.DrawString(version, version.GetLength(), font.get(), layout, &format, &brush);
-    CDialog::OnPaint();
 }
 
 void CRovizaLogin::OnWindowPosChanged(WINDOWPOS* lpwndpos)

@@ -7,12 +7,13 @@
 #include "install/launcher_popup.h"
 #include "platform/afx/afxwin.h"
 #include "platform/gdiplus/gdiplus.h"
+#include "res/resource.h"
 
 class CRovizaLogin : public CDialog {
     DECLARE_DYNAMIC(CRovizaLogin)
 
 public:
-    enum { IDD = 103 };
+    enum { IDD = IDD_LAUNCHER };
 
     // pfnCreatePopup makes the login popup kept over the launcher (none when null).
     explicit CRovizaLogin(LauncherPopupFactory pfnCreatePopup);
@@ -36,11 +37,11 @@ protected:
 
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg LRESULT OnNcHitTest(CPoint point);
-    afx_msg void OnPaint();
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
 
 private:
     void DrawLayeredBackground();
+    void DrawVersionText(Gdiplus::Graphics& graphics) const;
 
     LauncherPopupFactory m_pfnCreatePopup;
 };

@@ -3,14 +3,13 @@
 #include "platform/core/files.h"
 #include "platform/core/profile.h"
 #include "platform/core/version.h"
+#include "res/resource.h"
 #include "shared/client_paths.h"
 #include "shared/string_text.h"
 
 #include <vector>
 
 namespace {
-
-const UINT IDS_SETTINGS_FILE = 197; // "res//systemset.ini"
 
 CString SettingsFilePath() { return GetClientDir() + LoadText(IDS_SETTINGS_FILE); }
 

@@ -9,6 +9,7 @@
 #include "platform/core/handles.h"
 #include "platform/core/process.h"
 #include "platform/core/threads.h"
+#include "res/resource.h"
 #include "shared/cache_file.h"
 #include "shared/string_text.h"
 
@@ -89,7 +90,7 @@ void TrimUpdateLog()
 void PrepareUpdateCheck()
 {
     TrimUpdateLog();
-    CString tempExecutable = LoadText(118);
+    CString tempExecutable = LoadText(IDS_TEMP_EXECUTABLE);
     PrepareCacheFile(tempExecutable);
 
     WCHAR self[MAX_PATH] = L"";
@@ -97,7 +98,7 @@ void PrepareUpdateCheck()
     CString version = GetFileVersionString(self);
 
     CString queryUrl;
-    queryUrl.Format(L"%s/%s%s", LoadText(191).GetString(), LoadText(192).GetString(), version.GetString());
+    queryUrl.Format(L"%s/%s%s", LoadText(IDS_UPDATE_HOST).GetString(), LoadText(IDS_VERSION_QUERY).GetString(), version.GetString());
     WriteUpdateLog(queryUrl);
 }
 

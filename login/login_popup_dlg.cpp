@@ -4,16 +4,14 @@
 #include "login/web_form_login.h"
 #include "platform/afx/cbitmap.h"
 #include "platform/core/process.h"
+#include "res/resource.h"
 #include "shared/game_url.h"
 #include "ui/app_icon.h"
+#include "ui/client_title.h"
 #include "ui/close_question.h"
 
 namespace {
 
-constexpr UINT kMinimizeId = 1016;
-constexpr UINT kCloseId = 1027;
-constexpr UINT kLoginPage = 114;
-constexpr UINT kBackgroundBitmap = 318;
 constexpr int kWidth = 1600;
 constexpr int kHeight = 800;
 constexpr COLORREF kKeyColour = RGB(0, 255, 0);
@@ -24,8 +22,8 @@ constexpr BYTE kOpacity = 250;
 IMPLEMENT_DYNAMIC(CLoginPopupDlg, CLauncherPopup)
 
 BEGIN_MESSAGE_MAP(CLoginPopupDlg, CDialog)
-    ON_BN_CLICKED(kMinimizeId, &CLoginPopupDlg::OnBnClickedMinimize)
-    ON_BN_CLICKED(kCloseId, &CLoginPopupDlg::OnBnClickedClose)
+    ON_BN_CLICKED(IDC_POPUP_MINIMIZE, &CLoginPopupDlg::OnBnClickedMinimize)
+    ON_BN_CLICKED(IDC_POPUP_CLOSE, &CLoginPopupDlg::OnBnClickedClose)
     ON_COMMAND(ID_LOGIN_NAVIGATED, &CLoginPopupDlg::OnLoginNavigated)
     ON_WM_SYSCOMMAND()
     ON_WM_CTLCOLOR()
@@ -55,8 +53,8 @@ void CLoginPopupDlg::AlignToLauncher()
 void CLoginPopupDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, kMinimizeId, m_btnMinimize);
-    DDX_Control(pDX, kCloseId, m_btnClose);
+    DDX_Control(pDX, IDC_POPUP_MINIMIZE, m_btnMinimize);
+    DDX_Control(pDX, IDC_POPUP_CLOSE, m_btnClose);
 }
 
 BOOL CLoginPopupDlg::PreTranslateMessage(MSG* pMsg)
@@ -103,6 +101,7 @@ BOOL CLoginPopupDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetAppIcon(this);
+    SetWindowText(ClientTitle()); // the window list names every window of the client
 
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER); // the launcher moves it right after
 
@@ -118,7 +117,7 @@ BOOL CLoginPopupDlg::OnInitDialog()
     m_pBrowser->m_rcDisplay = CRect(client.left + 337, client.top + 175, client.right - 277, client.bottom - 99);
 
     CString loginPage;
-    loginPage.LoadString(kLoginPage);
+    loginPage.LoadString(IDS_LOGIN_PAGE);
     VARIANT url;
     VariantInit(&url);
     url.vt = VT_BSTR;
@@ -136,7 +135,7 @@ BOOL CLoginPopupDlg::OnInitDialog()
     m_btnClose.MoveWindow(1349, 153, 28, 28);
 
     CBitmap background;
-    background.LoadBitmap(kBackgroundBitmap);
+    background.LoadBitmap(IDB_POPUP_KEY_COLOUR);
     m_brushBackground.CreatePatternBrush(&background);
     background.DeleteObject();
     return TRUE;

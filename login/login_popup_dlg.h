@@ -7,6 +7,7 @@
 #include "install/launcher_popup.h"
 #include "platform/afx/afxwin.h"
 #include "platform/afx/cbrush.h"
+#include "res/resource.h"
 #include "ui/touch_button.h"
 
 class CRovizaLogin;
@@ -16,7 +17,7 @@ class CLoginPopupDlg : public CLauncherPopup {
     DECLARE_DYNAMIC(CLoginPopupDlg)
 
 public:
-    enum { IDD = 1015 };
+    enum { IDD = IDD_LOGIN_POPUP };
 
     explicit CLoginPopupDlg(CWnd* pParent);
     ~CLoginPopupDlg() override;
@@ -25,8 +26,8 @@ public:
     void AlignToLauncher() override;
 
     CRovizaLogin* m_pLauncher;     // not owned; null when the parent is not the launcher
-    CTouchButton m_btnMinimize;    // 1016
-    CTouchButton m_btnClose;       // 1027
+    CTouchButton m_btnMinimize;    // IDC_POPUP_MINIMIZE
+    CTouchButton m_btnClose;       // IDC_POPUP_CLOSE
     CBrush m_brushBackground;      // pattern of bitmap 318: the key colour everywhere
     WebFormLogin* m_pBrowser;      // owned
 

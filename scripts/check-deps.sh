@@ -27,7 +27,7 @@ root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 cd "$root" || exit 2
 
 client_folders=(shared ui install app login gamepage frame)
-platform_families=(core com gdi gdiplus inet user shell web afx backend)
+platform_families=(core com gdi gdiplus inet user shell web web_loader afx backend startup)
 unit_checked_folders=(shared install)
 failed=0
 
@@ -152,6 +152,7 @@ node_of_library() {
     case "$1" in
         platform) echo platform ;;
         platform_backend_*) echo platform/backend ;;
+        platform_web_module) echo platform/web ;; # the web layer built as the client's module
         platform_*) echo "platform/${1#platform_}" ;;
         client_*) echo "${1#client_}" ;;
     esac

@@ -1,13 +1,11 @@
 #include "shared/client_paths.h"
 
 #include "platform/shell/shlobj.h"
+#include "res/resource.h"
 #include "shared/path_separator.h"
 #include "shared/string_text.h"
 
 namespace {
-
-const UINT IDS_GAME_KEY = 117;      // "morvane"
-const UINT IDS_PLATFORM_NAME = 124; // "Zelqo"
 
 // `folder` + "\" + `name`, or empty when folder is unknown or the result would not fit.
 CString Below(const CString& folder, const CString& name)

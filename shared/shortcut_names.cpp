@@ -1,14 +1,15 @@
 #include "shared/shortcut_names.h"
 
+#include "res/resource.h"
 #include "shared/string_text.h"
 
 ShortcutNames LoadShortcutNames()
 {
-    CString title = LoadText(102);
-    CString publisher = LoadText(125);
-    CString explicitDesktopName = LoadText(127);
+    CString title = LoadText(IDS_GAME_TITLE);
+    CString publisher = LoadText(IDS_PUBLISHER);
+    CString explicitDesktopName = LoadText(IDS_DESKTOP_LINK_NAME);
     // The suffix is only used when it says something: empty and "0" both mean none.
-    CString suffix = LoadText(500);
+    CString suffix = LoadText(IDS_SHORTCUT_SUFFIX);
     if (suffix == L"0")
         suffix.Empty();
 
@@ -18,8 +19,8 @@ ShortcutNames LoadShortcutNames()
     else
         names.desktopLink.Format(L"%s《%s》%s.lnk", publisher.GetString(), title.GetString(), suffix.GetString());
     names.programLink.Format(L"《%s》%s.lnk", title.GetString(), suffix.GetString());
-    names.uninstallLink.Format(L"%s.lnk", LoadText(109).GetString());
-    names.platformFolder = LoadText(105);
+    names.uninstallLink.Format(L"%s.lnk", LoadText(IDS_UNINSTALL_LINK).GetString());
+    names.platformFolder = LoadText(IDS_PLATFORM_FOLDER);
     names.gameFolder = title;
     return names;
 }

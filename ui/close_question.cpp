@@ -1,17 +1,11 @@
 #include "ui/close_question.h"
 
+#include "ui/client_title.h"
 #include "ui/custom_message_box.h"
-
-namespace {
-
-constexpr UINT kClientTitle = 107;
-
-} // namespace
 
 BOOL AskCloseQuestion()
 {
-    CString title;
-    title.LoadString(kClientTitle); // a missing title leaves its place in the question empty
+    CString title = ClientTitle(); // a missing title leaves its place in the question empty
     CString text;
     text.Format(L"是否退出%s？", title.GetString());
     CCustomMessageBox box;

@@ -3,13 +3,13 @@
 #include "platform/afx/cpaintdc.h"
 #include "ui/app_icon.h"
 #include "ui/arial_font.h"
+#include "ui/client_title.h"
 #include "ui/load_png_image.h"
 
 namespace {
 
 constexpr int kBoxWidth = 256;
 constexpr int kBoxHeight = 112;
-constexpr UINT kBoxCloseId = 1001;
 constexpr UINT kBackgroundPng = 304;
 
 } // namespace
@@ -19,7 +19,7 @@ IMPLEMENT_DYNAMIC(CCustomMessageBox, CDialog)
 BEGIN_MESSAGE_MAP(CCustomMessageBox, CDialog)
     ON_WM_ERASEBKGND()
     ON_WM_NCHITTEST()
-    ON_BN_CLICKED(kBoxCloseId, &CCustomMessageBox::OnBnClickedBoxClose)
+    ON_BN_CLICKED(IDC_BOX_CLOSE, &CCustomMessageBox::OnBnClickedBoxClose)
 END_MESSAGE_MAP()
 
 CCustomMessageBox::CCustomMessageBox()
@@ -45,7 +45,7 @@ void CCustomMessageBox::DoDataExchange(CDataExchange* pDX)
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDOK, m_btnOk);
     DDX_Control(pDX, IDCANCEL, m_btnCancel);
-    DDX_Control(pDX, kBoxCloseId, m_btnBoxClose);
+    DDX_Control(pDX, IDC_BOX_CLOSE, m_btnBoxClose);
 }
 
 BOOL CCustomMessageBox::OnInitDialog()
@@ -55,6 +55,9 @@ BOOL CCustomMessageBox::OnInitDialog()
 
     SetWindowPos(nullptr, 0, 0, kBoxWidth, kBoxHeight, SWP_NOMOVE | SWP_NOZORDER);
     ModifyStyle(WS_CAPTION, WS_SYSMENU | WS_MINIMIZEBOX);
+    // The taskbar and the window list name the box by its title line (an ownerless box, such as
+    // the uninstall question, has a taskbar button of its own), else by the client.
+    SetWindowText(m_strTitle.IsEmpty() ? ClientTitle() : m_strTitle);
 
     CRect client;
     GetClientRect(&client);

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "platform/afx/afxwin.h"
+#include "res/resource.h"
 #include "ui/touch_button.h"
 
 class CCustomMessageBox : public CDialog {
     DECLARE_DYNAMIC(CCustomMessageBox)
 
 public:
-    enum { IDD = 164 };
+    enum { IDD = IDD_MESSAGE_BOX };
 
     CCustomMessageBox();
     ~CCustomMessageBox() override;

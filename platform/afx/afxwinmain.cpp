@@ -1,39 +1,14 @@
 // The program's entry into the class library.
 #include "platform/afx/cwinapp.h"
 #include "platform/afx/cwnd.h"
-#include "platform/backend/gtk/gtk_init.h"
 #include "platform/core/process.h"
 #include "platform/user/window_backend.h"
 
 #include <cstdio>
-#include <string>
 
 // The application takes its command line from GetCommandLineW (role dispatch reads nothing
 // else), so it needs no argument in argv, where other users could read it.
 MORVANE_TAKES_RAW_COMMAND_LINE();
-
-namespace {
-AfxBackendFactory& BackendFactory()
-{
-    static AfxBackendFactory factory;
-    return factory;
-}
-}  // namespace
-
-void AfxSetBackendFactory(AfxBackendFactory factory) { BackendFactory() = std::move(factory); }
-
-static bool InstallBackend()
-{
-    if (BackendFactory()) {
-        SetWindowBackend(BackendFactory()());
-        return true;
-    }
-    std::string error;
-    if (InitGtkBackend(error))
-        return true;
-    std::fprintf(stderr, "morvane: %s\n", error.c_str());
-    return false;
-}
 
 int AfxWinMain(int argc, char** argv)
 {
@@ -43,8 +18,10 @@ int AfxWinMain(int argc, char** argv)
         std::fprintf(stderr, "morvane: the program has no application object\n");
         return 1;
     }
-    if (!InstallBackend())
+    if (GetWindowBackend() == nullptr) {
+        std::fprintf(stderr, "morvane: the platform was not started (no display backend)\n");
         return 1;
+    }
 
     pApp->SetCurrentHandles();
     int exitCode = -1;

@@ -6,13 +6,8 @@
 #include "platform/afx/cwinthread.h"
 #include "platform/core/cstring.h"
 
-#include <functional>
-#include <memory>
-
 // The standard help command id, which CWinApp::OnHelp serves.
 #define ID_HELP 0xE146
-
-class WindowBackend;
 
 class CWinApp : public CWinThread {
     DECLARE_DYNAMIC(CWinApp)
@@ -91,11 +86,7 @@ bool AfxControlContainerEnabled();
 // Gives back the OLE initialisation of AfxEnableControlContainer (AfxWinMain calls it last).
 void AfxTermControlContainer();
 
-// The display backend AfxWinMain installs; without a factory, the GTK backend.
-using AfxBackendFactory = std::function<std::unique_ptr<WindowBackend>()>;
-void AfxSetBackendFactory(AfxBackendFactory factory);
-
-// The program's entry: hands argv to the command-line support, installs the display backend,
-// then runs the application object: InitApplication, InitInstance, then Run (or ExitInstance
+// The program's entry, once the platform has started (StartPlatform of platform/startup): hands
+// argv to the command-line support, then runs the application object: InitApplication, InitInstance, then Run (or ExitInstance
 // when InitInstance declines). Returns the process exit code.
 int AfxWinMain(int argc, char** argv);

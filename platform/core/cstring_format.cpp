@@ -85,6 +85,182 @@ std::wstring formatNumber(const std::wstring& spec, va_list& args, wchar_t conv,
     }
 }
 
+// One conversion as written: "%" + flags + width + precision (a '*' resolved from the
+// arguments), the length and the conversion character.
+struct Conversion {
+    std::wstring spec = L"%";
+    bool leftAlign = false;
+    int width = 0;
+    int precision = -1;  // none
+    // Length: h (16), l (32-bit LONG), ll / I64 (64), I / z / t (pointer size, 0 = native long).
+    int lengthBits = 32;
+    bool narrowForced = false;  // 'h': %c and %s take narrow text
+    wchar_t conv = 0;
+};
+
+void ParseFlags(const wchar_t*& p, Conversion& c)
+{
+    while (*p == L'-' || *p == L'+' || *p == L' ' || *p == L'#' || *p == L'0') {
+        if (*p == L'-')
+            c.leftAlign = true;
+        c.spec += *p++;
+    }
+}
+
+void ParseWidth(const wchar_t*& p, va_list& args, Conversion& c)
+{
+    if (*p != L'*') {
+        while (std::iswdigit(*p)) {
+            c.width = addDigit(c.width, *p);
+            c.spec += *p++;
+        }
+        return;
+    }
+    c.width = va_arg(args, int);
+    if (c.width < 0) {
+        c.leftAlign = true;
+        c.spec += L'-';
+        c.width = c.width == INT_MIN ? INT_MAX : -c.width;
+    }
+    c.spec += std::to_wstring(c.width);
+    ++p;
+}
+
+void ParsePrecision(const wchar_t*& p, va_list& args, Conversion& c)
+{
+    if (*p != L'.')
+        return;
+    c.spec += *p++;
+    c.precision = 0;
+    if (*p != L'*') {
+        while (std::iswdigit(*p)) {
+            c.precision = addDigit(c.precision, *p);
+            c.spec += *p++;
+        }
+        return;
+    }
+    c.precision = va_arg(args, int);
+    // A negative precision counts as none at all.
+    if (c.precision < 0) {
+        c.spec.pop_back();
+        c.precision = -1;
+    } else {
+        c.spec += std::to_wstring(c.precision);
+    }
+    ++p;
+}
+
+void ParseLength(const wchar_t*& p, Conversion& c)
+{
+    if (*p == L'h') {
+        c.lengthBits = 16;
+        c.narrowForced = true;
+        ++p;
+        if (*p == L'h')
+            ++p;
+    } else if (*p == L'l') {
+        ++p;
+        if (*p == L'l') {
+            c.lengthBits = 64;
+            ++p;
+        }
+    } else if (p[0] == L'I' && p[1] == L'6' && p[2] == L'4') {
+        c.lengthBits = 64;
+        p += 3;
+    } else if (p[0] == L'I' && p[1] == L'3' && p[2] == L'2') {
+        p += 3;
+    } else if (*p == L'I' || *p == L'z' || *p == L't' || *p == L'j') {
+        c.lengthBits = 0;
+        ++p;
+    } else if (*p == L'w') {
+        ++p;
+    }
+}
+
+// Reads the conversion that starts after a '%' at p; p is left on its conversion character.
+Conversion ParseConversion(const wchar_t*& p, va_list& args)
+{
+    Conversion c;
+    ParseFlags(p, c);
+    ParseWidth(p, args, c);
+    ParsePrecision(p, args, c);
+    ParseLength(p, c);
+    c.conv = *p;
+    return c;
+}
+
+void AppendInteger(std::wstring& out, const Conversion& c, va_list& args)
+{
+    if (c.lengthBits != 16) {
+        out += formatNumber(c.spec, args, c.conv, c.lengthBits);
+        return;
+    }
+    // Promoted to int; cut to 16 bits like the class library does.
+    const int v = va_arg(args, int);
+    const bool isSigned = c.conv == L'd' || c.conv == L'i';
+    out += printPiece(c.spec + c.conv,
+                      isSigned ? static_cast<int>(static_cast<short>(v)) : static_cast<int>(static_cast<unsigned short>(v)));
+}
+
+void AppendPointer(std::wstring& out, const Conversion& c, va_list& args)
+{
+    wchar_t buffer[32];
+    const int n = std::swprintf(buffer, 32, L"%0*llX", static_cast<int>(sizeof(void*) * 2),
+                                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(args, void*))));
+    if (n > 0)
+        appendPadded(out, std::wstring(buffer, static_cast<size_t>(n)), c.width, c.leftAlign);
+}
+
+// %c and %s are wide, %C, %S and an 'h' length narrow (%S as UTF-8).
+void AppendCharacter(std::wstring& out, const Conversion& c, va_list& args)
+{
+    const int v = va_arg(args, int);
+    const bool wide = c.conv == L'c' && !c.narrowForced;
+    const wchar_t ch = wide ? static_cast<wchar_t>(v) : static_cast<wchar_t>(static_cast<unsigned char>(v));
+    appendPadded(out, std::wstring(1, ch), c.width, c.leftAlign);
+}
+
+void AppendString(std::wstring& out, const Conversion& c, va_list& args)
+{
+    std::wstring piece;
+    if (c.conv == L's' && !c.narrowForced) {
+        const wchar_t* s = va_arg(args, const wchar_t*);
+        piece = s ? std::wstring(s) : std::wstring(L"(null)");
+    } else {
+        const char* s = va_arg(args, const char*);
+        piece = s ? Utf8ToWide(s) : std::wstring(L"(null)");
+    }
+    if (c.precision >= 0 && static_cast<size_t>(c.precision) < piece.size())
+        piece.resize(static_cast<size_t>(c.precision));
+    appendPadded(out, piece, c.width, c.leftAlign);
+}
+
+void AppendConversion(std::wstring& out, const Conversion& c, va_list& args)
+{
+    switch (c.conv) {
+    case L'd': case L'i': case L'u': case L'x': case L'X': case L'o':
+        AppendInteger(out, c, args);
+        break;
+    case L'f': case L'F': case L'e': case L'E': case L'g': case L'G': case L'a': case L'A':
+        out += formatNumber(c.spec, args, c.conv, 32);
+        break;
+    case L'p':
+        AppendPointer(out, c, args);
+        break;
+    case L'c': case L'C':
+        AppendCharacter(out, c, args);
+        break;
+    case L's': case L'S':
+        AppendString(out, c, args);
+        break;
+    default:
+        // Unknown conversion: keep it as written, consume nothing.
+        out += c.spec;
+        out += c.conv;
+        break;
+    }
+}
+
 } // namespace
 
 std::wstring FormatWide(const wchar_t* format, va_list argsIn)
@@ -104,144 +280,10 @@ std::wstring FormatWide(const wchar_t* format, va_list argsIn)
             out += L'%';
             continue;
         }
-        std::wstring spec = L"%";
-        bool leftAlign = false;
-        while (*p == L'-' || *p == L'+' || *p == L' ' || *p == L'#' || *p == L'0') {
-            if (*p == L'-')
-                leftAlign = true;
-            spec += *p++;
-        }
-        int width = 0;
-        if (*p == L'*') {
-            width = va_arg(args, int);
-            if (width < 0) {
-                leftAlign = true;
-                spec += L'-';
-                width = width == INT_MIN ? INT_MAX : -width;
-            }
-            spec += std::to_wstring(width);
-            ++p;
-        } else {
-            while (std::iswdigit(*p)) {
-                width = addDigit(width, *p);
-                spec += *p++;
-            }
-        }
-        int precision = -1;
-        if (*p == L'.') {
-            spec += *p++;
-            precision = 0;
-            if (*p == L'*') {
-                precision = va_arg(args, int);
-                // A negative precision counts as none at all.
-                if (precision < 0) {
-                    spec.pop_back();
-                    precision = -1;
-                } else {
-                    spec += std::to_wstring(precision);
-                }
-                ++p;
-            } else {
-                while (std::iswdigit(*p)) {
-                    precision = addDigit(precision, *p);
-                    spec += *p++;
-                }
-            }
-        }
-        // Length: h (16), l (32-bit LONG), ll / I64 (64), I / z / t (pointer size, 0 = native long).
-        int lengthBits = 32;
-        bool wideChar = true; // for %c / %s: wide unless 'h' or upper-case conversion
-        bool narrowForced = false;
-        if (*p == L'h') {
-            lengthBits = 16;
-            narrowForced = true;
-            ++p;
-            if (*p == L'h')
-                ++p;
-        } else if (*p == L'l') {
-            ++p;
-            if (*p == L'l') {
-                lengthBits = 64;
-                ++p;
-            }
-        } else if (p[0] == L'I' && p[1] == L'6' && p[2] == L'4') {
-            lengthBits = 64;
-            p += 3;
-        } else if (p[0] == L'I' && p[1] == L'3' && p[2] == L'2') {
-            p += 3;
-        } else if (*p == L'I' || *p == L'z' || *p == L't' || *p == L'j') {
-            lengthBits = 0;
-            ++p;
-        } else if (*p == L'w') {
-            ++p;
-        }
-        const wchar_t conv = *p;
-        if (conv == 0)
+        const Conversion conversion = ParseConversion(p, args);
+        if (conversion.conv == 0)
             break;
-        switch (conv) {
-        case L'd':
-        case L'i':
-        case L'u':
-        case L'x':
-        case L'X':
-        case L'o':
-            if (lengthBits == 16) {
-                // Promoted to int; cut to 16 bits like the class library does.
-                const int v = va_arg(args, int);
-                out += printPiece(spec + conv, (conv == L'd' || conv == L'i') ? static_cast<int>(static_cast<short>(v))
-                                                                               : static_cast<int>(static_cast<unsigned short>(v)));
-            } else {
-                out += formatNumber(spec, args, conv, lengthBits);
-            }
-            break;
-        case L'f':
-        case L'F':
-        case L'e':
-        case L'E':
-        case L'g':
-        case L'G':
-        case L'a':
-        case L'A':
-            out += formatNumber(spec, args, conv, 32);
-            break;
-        case L'p': {
-            wchar_t buffer[32];
-            const int n = std::swprintf(buffer, 32, L"%0*llX", static_cast<int>(sizeof(void*) * 2),
-                                        static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(args, void*))));
-            if (n > 0)
-                appendPadded(out, std::wstring(buffer, static_cast<size_t>(n)), width, leftAlign);
-            break;
-        }
-        case L'c':
-        case L'C': {
-            const int v = va_arg(args, int);
-            wideChar = (conv == L'c') && !narrowForced;
-            const wchar_t ch = wideChar ? static_cast<wchar_t>(v) : static_cast<wchar_t>(static_cast<unsigned char>(v));
-            appendPadded(out, std::wstring(1, ch), width, leftAlign);
-            break;
-        }
-        case L's':
-        case L'S': {
-            wideChar = (conv == L's') && !narrowForced;
-            std::wstring piece;
-            if (wideChar) {
-                const wchar_t* s = va_arg(args, const wchar_t*);
-                piece = s ? std::wstring(s) : std::wstring(L"(null)");
-            } else {
-                const char* s = va_arg(args, const char*);
-                piece = s ? Utf8ToWide(s) : std::wstring(L"(null)");
-            }
-            if (precision >= 0 && static_cast<size_t>(precision) < piece.size())
-                piece.resize(static_cast<size_t>(precision));
-            appendPadded(out, piece, width, leftAlign);
-            break;
-        }
-        default:
-            // Unknown conversion: keep it as written, consume nothing.
-            out += spec;
-            out += conv;
-            break;
-        }
+        AppendConversion(out, conversion, args);
     }
     va_end(args);
     return out;

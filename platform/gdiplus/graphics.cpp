@@ -321,26 +321,13 @@ Status Graphics::FillRectangle(const Brush* brush, const RectF& r)
     return Ok;
 }
 
-Status Graphics::Text(const WCHAR* text, INT length, const Font* font, const RectF& box, const StringFormat* format,
-                      const Brush* brush, RectF* measure) const
-{
-    if (!text || !font || (!measure && !brush) || length < -1)
-        return SetStatus(InvalidParameter);
-    if (!font->IsAvailable())
-        return SetStatus(InvalidParameter);
-    if (brush && brush->GetLastStatus() != Ok)
-        return SetStatus(InvalidParameter);
-    cairo_t* cr = Begin();
-    if (!cr)
-        return m_lastStatus;
-    if (!format)
-        format = StringFormat::GenericDefault();
-    size_t count = length < 0 ? std::wcslen(text) : static_cast<size_t>(length);
-    std::string utf8 = WideToUtf8(std::wstring(text, count));
+namespace {
 
+// A pango layout of the text in the font, smoothed unless the text hint asks for single bits.
+PangoLayout* NewTextLayout(cairo_t* cr, const Font* font, const std::string& utf8, bool aliased)
+{
     PangoLayout* layout = pango_cairo_create_layout(cr);
     cairo_font_options_t* options = cairo_font_options_create();
-    bool aliased = m_textHint == TextRenderingHintSingleBitPerPixel || m_textHint == TextRenderingHintSingleBitPerPixelGridFit;
     cairo_font_options_set_antialias(options, aliased ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
     pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
@@ -359,52 +346,79 @@ Status Graphics::Text(const WCHAR* text, INT length, const Font* font, const Rec
         pango_attr_list_unref(attrs);
     }
     pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    return layout;
+}
 
-    INT flags = format->GetFormatFlags();
+// Wrapping, trimming and alignment within the box's width; true when the width limits the
+// layout (pango then aligns the lines itself).
+bool FitLayoutToBox(PangoLayout* layout, const StringFormat* format, const RectF& box)
+{
     StringTrimming trimming = format->GetTrimming();
     bool ellipsis = trimming == StringTrimmingEllipsisCharacter || trimming == StringTrimmingEllipsisWord ||
                     trimming == StringTrimmingEllipsisPath;
-    bool wrap = !(flags & StringFormatFlagsNoWrap);
-    bool widthLimited = box.Width > 0 && (wrap || ellipsis);
-    if (widthLimited) {
-        pango_layout_set_width(layout, static_cast<int>(box.Width * PANGO_SCALE));
-        pango_layout_set_wrap(layout, trimming == StringTrimmingEllipsisCharacter || trimming == StringTrimmingCharacter
-                                          ? PANGO_WRAP_WORD_CHAR
-                                          : PANGO_WRAP_WORD);
-        if (ellipsis) {
-            pango_layout_set_ellipsize(layout, trimming == StringTrimmingEllipsisPath ? PANGO_ELLIPSIZE_MIDDLE
-                                                                                     : PANGO_ELLIPSIZE_END);
-            // Wrapped text keeps the lines that fit the rectangle's height; the last of them
-            // ends in the ellipsis.
-            pango_layout_set_height(layout, wrap && box.Height > 0 ? static_cast<int>(box.Height * PANGO_SCALE) : 0);
-        }
-        static const PangoAlignment align[] = {PANGO_ALIGN_LEFT, PANGO_ALIGN_CENTER, PANGO_ALIGN_RIGHT};
-        pango_layout_set_alignment(layout, align[format->GetAlignment()]);
+    bool wrap = !(format->GetFormatFlags() & StringFormatFlagsNoWrap);
+    if (!(box.Width > 0 && (wrap || ellipsis)))
+        return false;
+    pango_layout_set_width(layout, static_cast<int>(box.Width * PANGO_SCALE));
+    pango_layout_set_wrap(layout, trimming == StringTrimmingEllipsisCharacter || trimming == StringTrimmingCharacter
+                                      ? PANGO_WRAP_WORD_CHAR
+                                      : PANGO_WRAP_WORD);
+    if (ellipsis) {
+        pango_layout_set_ellipsize(layout, trimming == StringTrimmingEllipsisPath ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                 : PANGO_ELLIPSIZE_END);
+        // Wrapped text keeps the lines that fit the rectangle's height; the last of them ends in
+        // the ellipsis.
+        pango_layout_set_height(layout, wrap && box.Height > 0 ? static_cast<int>(box.Height * PANGO_SCALE) : 0);
     }
+    static const PangoAlignment align[] = {PANGO_ALIGN_LEFT, PANGO_ALIGN_CENTER, PANGO_ALIGN_RIGHT};
+    pango_layout_set_alignment(layout, align[format->GetAlignment()]);
+    return true;
+}
+
+// Where an extent of this size starts along a span, for near, centre and far alignment.
+double Aligned(double start, double span, double size, StringAlignment alignment)
+{
+    if (alignment == StringAlignmentCenter)
+        return start + (span - size) / 2.0;
+    if (alignment == StringAlignmentFar)
+        return start + span - size;
+    return start;
+}
+
+} // namespace
+
+Status Graphics::Text(const WCHAR* text, INT length, const Font* font, const RectF& box, const StringFormat* format,
+                      const Brush* brush, RectF* measure) const
+{
+    if (!text || !font || (!measure && !brush) || length < -1)
+        return SetStatus(InvalidParameter);
+    if (!font->IsAvailable())
+        return SetStatus(InvalidParameter);
+    if (brush && brush->GetLastStatus() != Ok)
+        return SetStatus(InvalidParameter);
+    cairo_t* cr = Begin();
+    if (!cr)
+        return m_lastStatus;
+    if (!format)
+        format = StringFormat::GenericDefault();
+    size_t count = length < 0 ? std::wcslen(text) : static_cast<size_t>(length);
+    bool aliased = m_textHint == TextRenderingHintSingleBitPerPixel || m_textHint == TextRenderingHintSingleBitPerPixelGridFit;
+    PangoLayout* layout = NewTextLayout(cr, font, WideToUtf8(std::wstring(text, count)), aliased);
+    bool widthLimited = FitLayoutToBox(layout, format, box);
+
     PangoRectangle ink, logical;
     pango_layout_get_pixel_extents(layout, &ink, &logical);
-    double x = box.X;
-    if (!widthLimited) {
-        double span = box.Width > 0 ? box.Width : 0;
-        if (format->GetAlignment() == StringAlignmentCenter)
-            x = box.X + (span - logical.width) / 2.0;
-        else if (format->GetAlignment() == StringAlignmentFar)
-            x = box.X + span - logical.width;
-    }
+    double x = widthLimited ? box.X
+                            : Aligned(box.X, box.Width > 0 ? box.Width : 0, logical.width, format->GetAlignment());
     double height = logical.height;
-    double y = box.Y;
-    double spanY = box.Height > 0 ? box.Height : 0;
-    if (format->GetLineAlignment() == StringAlignmentCenter)
-        y = box.Y + (spanY - height) / 2.0;
-    else if (format->GetLineAlignment() == StringAlignmentFar)
-        y = box.Y + spanY - height;
+    double y = Aligned(box.Y, box.Height > 0 ? box.Height : 0, height, format->GetLineAlignment());
 
     if (measure) {
         double top = std::max<double>(y, box.Y);
         double bottom = box.Height > 0 ? std::min<double>(y + height, box.Y + box.Height) : y + height;
         *measure = RectF(REAL(x + logical.x), REAL(top), REAL(logical.width), REAL(std::max(0.0, bottom - top)));
     } else {
-        if (!(flags & StringFormatFlagsNoClip) && box.Width > 0 && box.Height > 0) {
+        if (!(format->GetFormatFlags() & StringFormatFlagsNoClip) && box.Width > 0 && box.Height > 0) {
             cairo_rectangle(cr, box.X, box.Y, box.Width, box.Height);
             cairo_clip(cr);
         }

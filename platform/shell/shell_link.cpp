@@ -191,6 +191,8 @@ private:
     bool m_dirty = false;
 };
 
+} // namespace
+
 HRESULT CreateShellLink(REFIID iid, LPVOID* object)
 {
     auto* link = new CShellLink();
@@ -199,7 +201,3 @@ HRESULT CreateShellLink(REFIID iid, LPVOID* object)
     return hr;
 }
 
-// Whoever names CLSID_ShellLink links this file, and with it this registration.
-[[maybe_unused]] const bool g_registered = (RegisterClassFactory(CLSID_ShellLink, CreateShellLink), true);
-
-} // namespace

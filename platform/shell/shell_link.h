@@ -12,6 +12,9 @@
 extern const CLSID CLSID_ShellLink;
 extern const IID IID_IShellLinkW;
 
+// The class factory of CLSID_ShellLink (the platform's start-up registers it).
+HRESULT CreateShellLink(REFIID iid, LPVOID* object);
+
 // Flags of IShellLinkW::GetPath.
 #define SLGP_SHORTPATH 0x1
 #define SLGP_UNCPRIORITY 0x2

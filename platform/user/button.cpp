@@ -6,6 +6,8 @@
 #include "platform/user/controls.h"
 #include "platform/user/window_internals.h"
 
+#include <unordered_map>
+
 namespace {
 
 constexpr LONG_PTR kTracking = 0x100;  // pressed by the mouse, capture held
@@ -132,130 +134,221 @@ bool NotifiesDoubleClicks(HWND hwnd)
            type == BS_USERBUTTON;
 }
 
+// ---- Messages: one handler each, found through the table of ButtonProc ----
+
+using MessageHandler = LRESULT (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+POINT PointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
+
+bool InClient(HWND hwnd, POINT p)
+{
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    return PtInRect(&client, p) != 0;
+}
+
+LRESULT OnGetDlgCode(HWND hwnd, UINT, WPARAM, LPARAM)
+{
+    UINT type = Type(hwnd);
+    if (type == BS_DEFPUSHBUTTON)
+        return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    if (type == BS_PUSHBUTTON || type == BS_OWNERDRAW)
+        return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)
+        return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    return DLGC_BUTTON;
+}
+
+// The mouse: a press captures and pushes, moving out and back lets go and pushes again, and a
+// release inside a pushed button clicks it.
+
+LRESULT OnLButtonDown(HWND hwnd, UINT, WPARAM, LPARAM)
+{
+    SetCapture(hwnd);
+    SetFocus(hwnd);
+    SetState(hwnd, State(hwnd) | kTracking);
+    SetPushed(hwnd, true);
+    return 0;
+}
+
+LRESULT OnLButtonDblClk(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!NotifiesDoubleClicks(hwnd))
+        return OnLButtonDown(hwnd, message, wParam, lParam); // a second press like the first
+    Notify(hwnd, BN_DOUBLECLICKED);
+    return 0;
+}
+
+LRESULT OnMouseMove(HWND hwnd, UINT, WPARAM, LPARAM lParam)
+{
+    if ((State(hwnd) & kTracking) && GetCapture() == hwnd)
+        SetPushed(hwnd, InClient(hwnd, PointOf(lParam)));
+    return 0;
+}
+
+LRESULT OnLButtonUp(HWND hwnd, UINT, WPARAM, LPARAM lParam)
+{
+    LONG_PTR state = State(hwnd);
+    if (!(state & kTracking))
+        return 0;
+    SetState(hwnd, state & ~kTracking);
+    bool pushed = (state & BST_PUSHED) != 0;
+    SetPushed(hwnd, false);
+    ReleaseCapture();
+    if (pushed && InClient(hwnd, PointOf(lParam)))
+        Clicked(hwnd);
+    return 0;
+}
+
+LRESULT OnCaptureChanged(HWND hwnd, UINT, WPARAM, LPARAM)
+{
+    if (State(hwnd) & kTracking) {
+        SetState(hwnd, State(hwnd) & ~kTracking);
+        SetPushed(hwnd, false);
+    }
+    return 0;
+}
+
+// The space bar pushes while held and clicks on release.
+
+LRESULT OnKeyDown(HWND hwnd, UINT, WPARAM wParam, LPARAM)
+{
+    if (wParam == VK_SPACE && !(State(hwnd) & kSpaceDown)) {
+        SetState(hwnd, State(hwnd) | kSpaceDown);
+        SetPushed(hwnd, true);
+    }
+    return 0;
+}
+
+LRESULT OnKeyUp(HWND hwnd, UINT, WPARAM wParam, LPARAM)
+{
+    if (wParam == VK_SPACE && (State(hwnd) & kSpaceDown)) {
+        SetState(hwnd, State(hwnd) & ~kSpaceDown);
+        SetPushed(hwnd, false);
+        Clicked(hwnd);
+    }
+    return 0;
+}
+
+// Focus.
+
+LRESULT OnSetFocus(HWND hwnd, UINT, WPARAM, LPARAM)
+{
+    SetState(hwnd, State(hwnd) | BST_FOCUS);
+    PaintNow(hwnd, ODA_FOCUS);
+    if (GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_NOTIFY)
+        Notify(hwnd, BN_SETFOCUS);
+    return 0;
+}
+
+LRESULT OnKillFocus(HWND hwnd, UINT, WPARAM, LPARAM)
+{
+    SetState(hwnd, State(hwnd) & ~(BST_FOCUS | kSpaceDown));
+    if ((State(hwnd) & kTracking) && GetCapture() == hwnd)
+        ReleaseCapture();
+    SetPushed(hwnd, false);
+    PaintNow(hwnd, ODA_FOCUS);
+    if (GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_NOTIFY)
+        Notify(hwnd, BN_KILLFOCUS);
+    return 0;
+}
+
+// The button messages.
+
+LRESULT OnGetState(HWND hwnd, UINT, WPARAM, LPARAM)
+{
+    return State(hwnd) & (BST_CHECKED | BST_INDETERMINATE | BST_PUSHED | BST_FOCUS);
+}
+
+LRESULT OnSetState(HWND hwnd, UINT, WPARAM wParam, LPARAM)
+{
+    SetPushed(hwnd, wParam != 0);
+    return 0;
+}
+
+LRESULT OnGetCheck(HWND hwnd, UINT, WPARAM, LPARAM) { return State(hwnd) & 3; }
+
+LRESULT OnSetCheck(HWND hwnd, UINT, WPARAM wParam, LPARAM)
+{
+    SetState(hwnd, (State(hwnd) & ~3) | (wParam & 3));
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return 0;
+}
+
+LRESULT OnClick(HWND hwnd, UINT, WPARAM, LPARAM)
+{
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, 0);
+    return 0;
+}
+
+LRESULT OnSetStyle(HWND hwnd, UINT, WPARAM wParam, LPARAM lParam)
+{
+    LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+    SetWindowLongPtrW(hwnd, GWL_STYLE, (style & ~BS_TYPEMASK) | (wParam & BS_TYPEMASK));
+    if (lParam)
+        InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+}
+
+// Drawing: a new text or enabled state repaints.
+
+LRESULT OnEnableOrSetText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT r = DefWindowProcW(hwnd, message, wParam, lParam);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return message == WM_SETTEXT ? r : 0;
+}
+
+LRESULT OnPaint(HWND hwnd, UINT, WPARAM, LPARAM)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (dc)
+        Paint(hwnd, dc, ODA_DRAWENTIRE);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+LRESULT OnPrintClient(HWND hwnd, UINT, WPARAM wParam, LPARAM)
+{
+    Paint(hwnd, reinterpret_cast<HDC>(wParam), ODA_DRAWENTIRE);
+    return 0;
+}
+
+const std::unordered_map<UINT, MessageHandler>& Handlers()
+{
+    static const auto& handlers = *new std::unordered_map<UINT, MessageHandler>{
+        {WM_GETDLGCODE, OnGetDlgCode},
+        {WM_LBUTTONDOWN, OnLButtonDown},
+        {WM_LBUTTONDBLCLK, OnLButtonDblClk},
+        {WM_MOUSEMOVE, OnMouseMove},
+        {WM_LBUTTONUP, OnLButtonUp},
+        {WM_CAPTURECHANGED, OnCaptureChanged},
+        {WM_KEYDOWN, OnKeyDown},
+        {WM_KEYUP, OnKeyUp},
+        {WM_SETFOCUS, OnSetFocus},
+        {WM_KILLFOCUS, OnKillFocus},
+        {BM_GETSTATE, OnGetState},
+        {BM_SETSTATE, OnSetState},
+        {BM_GETCHECK, OnGetCheck},
+        {BM_SETCHECK, OnSetCheck},
+        {BM_CLICK, OnClick},
+        {BM_SETSTYLE, OnSetStyle},
+        {WM_ENABLE, OnEnableOrSetText},
+        {WM_SETTEXT, OnEnableOrSetText},
+        {WM_PAINT, OnPaint},
+        {WM_PRINTCLIENT, OnPrintClient},
+    };
+    return handlers;
+}
+
 }  // namespace
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_GETDLGCODE: {
-        UINT type = Type(hwnd);
-        if (type == BS_DEFPUSHBUTTON)
-            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        if (type == BS_PUSHBUTTON || type == BS_OWNERDRAW)
-            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)
-            return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        return DLGC_BUTTON;
-    }
-    case WM_LBUTTONDBLCLK:
-        if (NotifiesDoubleClicks(hwnd)) {
-            Notify(hwnd, BN_DOUBLECLICKED);
-            return 0;
-        }
-        [[fallthrough]];
-    case WM_LBUTTONDOWN:
-        SetCapture(hwnd);
-        SetFocus(hwnd);
-        SetState(hwnd, State(hwnd) | kTracking);
-        SetPushed(hwnd, true);
-        return 0;
-    case WM_MOUSEMOVE:
-        if ((State(hwnd) & kTracking) && GetCapture() == hwnd) {
-            RECT client{};
-            GetClientRect(hwnd, &client);
-            POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            SetPushed(hwnd, PtInRect(&client, p));
-        }
-        return 0;
-    case WM_LBUTTONUP: {
-        LONG_PTR state = State(hwnd);
-        if (!(state & kTracking))
-            return 0;
-        SetState(hwnd, state & ~kTracking);
-        bool pushed = (state & BST_PUSHED) != 0;
-        SetPushed(hwnd, false);
-        ReleaseCapture();
-        RECT client{};
-        GetClientRect(hwnd, &client);
-        POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (pushed && PtInRect(&client, p))
-            Clicked(hwnd);
-        return 0;
-    }
-    case WM_CAPTURECHANGED:
-        if (State(hwnd) & kTracking) {
-            SetState(hwnd, State(hwnd) & ~kTracking);
-            SetPushed(hwnd, false);
-        }
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_SPACE && !(State(hwnd) & kSpaceDown)) {
-            SetState(hwnd, State(hwnd) | kSpaceDown);
-            SetPushed(hwnd, true);
-        }
-        return 0;
-    case WM_KEYUP:
-        if (wParam == VK_SPACE && (State(hwnd) & kSpaceDown)) {
-            SetState(hwnd, State(hwnd) & ~kSpaceDown);
-            SetPushed(hwnd, false);
-            Clicked(hwnd);
-        }
-        return 0;
-    case WM_SETFOCUS:
-        SetState(hwnd, State(hwnd) | BST_FOCUS);
-        PaintNow(hwnd, ODA_FOCUS);
-        if (GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_NOTIFY)
-            Notify(hwnd, BN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        SetState(hwnd, State(hwnd) & ~(BST_FOCUS | kSpaceDown));
-        if ((State(hwnd) & kTracking) && GetCapture() == hwnd)
-            ReleaseCapture();
-        SetPushed(hwnd, false);
-        PaintNow(hwnd, ODA_FOCUS);
-        if (GetWindowLongPtrW(hwnd, GWL_STYLE) & BS_NOTIFY)
-            Notify(hwnd, BN_KILLFOCUS);
-        return 0;
-    case BM_GETSTATE:
-        return State(hwnd) & (BST_CHECKED | BST_INDETERMINATE | BST_PUSHED | BST_FOCUS);
-    case BM_SETSTATE:
-        SetPushed(hwnd, wParam != 0);
-        return 0;
-    case BM_GETCHECK:
-        return State(hwnd) & 3;
-    case BM_SETCHECK:
-        SetState(hwnd, (State(hwnd) & ~3) | (wParam & 3));
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case BM_CLICK:
-        SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-        SendMessageW(hwnd, WM_LBUTTONUP, 0, 0);
-        return 0;
-    case BM_SETSTYLE: {
-        LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
-        SetWindowLongPtrW(hwnd, GWL_STYLE, (style & ~BS_TYPEMASK) | (wParam & BS_TYPEMASK));
-        if (lParam)
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    }
-    case WM_ENABLE:
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProcW(hwnd, message, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return message == WM_SETTEXT ? r : 0;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(hwnd, dc, ODA_DRAWENTIRE);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        Paint(hwnd, reinterpret_cast<HDC>(wParam), ODA_DRAWENTIRE);
-        return 0;
-    default:
+    auto handler = Handlers().find(message);
+    if (handler == Handlers().end())
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
+    return handler->second(hwnd, message, wParam, lParam);
 }

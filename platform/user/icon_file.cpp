@@ -75,70 +75,96 @@ std::uint32_t Premultiplied(std::uint32_t a, std::uint32_t r, std::uint32_t g, s
     return a << 24 | r << 16 | g << 8 | b;
 }
 
-cairo_surface_t* DecodeBmp(const std::uint8_t* data, std::size_t size)
+// Where the parts of an icon's bitmap lie: the colour rows, then the AND mask rows, bottom-up.
+struct BmpLayout {
+    int width = 0;
+    int height = 0;  // of the picture: the header's height counts the colour and the mask rows
+    int bitCount = 0;
+    std::size_t paletteCount = 0;
+    std::size_t paletteOffset = 0;
+    std::size_t colorOffset = 0, colorStride = 0;
+    std::size_t maskOffset = 0, maskStride = 0;
+    bool hasMask = false;  // a 32-bit image may leave the mask out when its alpha says everything
+};
+
+std::optional<BmpLayout> ReadBmpLayout(const std::uint8_t* data, std::size_t size)
 {
     if (size < 40)
-        return nullptr;
+        return std::nullopt;
+    BmpLayout l;
     const std::uint32_t headerSize = U32(data);
-    const auto width = static_cast<std::int32_t>(U32(data + 4));
-    const auto doubledHeight = static_cast<std::int32_t>(U32(data + 8));
-    const int bitCount = U16(data + 14);
+    l.width = static_cast<std::int32_t>(U32(data + 4));
+    l.height = static_cast<std::int32_t>(U32(data + 8)) / 2;
+    l.bitCount = U16(data + 14);
     const std::uint32_t compression = U32(data + 16);
     const std::uint32_t colorsUsed = U32(data + 32);
-    // The height counts the colour rows and the mask rows; icons are stored bottom-up.
-    const int height = doubledHeight / 2;
-    if (headerSize < 40 || headerSize > size || compression != 0 || width < 1 || width > kMaxSide ||
-        height < 1 || height > kMaxSide)
-        return nullptr;
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
-        return nullptr;
-
-    std::size_t paletteCount = 0;
-    if (bitCount <= 8) {
-        paletteCount = colorsUsed ? colorsUsed : (1u << bitCount);
-        if (paletteCount > (1u << bitCount))
-            return nullptr;
+    if (headerSize < 40 || headerSize > size || compression != 0 || l.width < 1 || l.width > kMaxSide ||
+        l.height < 1 || l.height > kMaxSide)
+        return std::nullopt;
+    if (l.bitCount != 1 && l.bitCount != 4 && l.bitCount != 8 && l.bitCount != 24 && l.bitCount != 32)
+        return std::nullopt;
+    if (l.bitCount <= 8) {
+        l.paletteCount = colorsUsed ? colorsUsed : (1u << l.bitCount);
+        if (l.paletteCount > (1u << l.bitCount))
+            return std::nullopt;
     }
-    const std::size_t colorStride = ((static_cast<std::size_t>(width) * bitCount + 31) / 32) * 4;
-    const std::size_t maskStride = ((static_cast<std::size_t>(width) + 31) / 32) * 4;
-    const std::size_t paletteOffset = headerSize;
-    const std::size_t colorOffset = paletteOffset + paletteCount * 4;
-    const std::size_t maskOffset = colorOffset + colorStride * height;
-    // A 32-bit image may leave the mask out when its alpha says everything.
-    const bool hasMask = maskOffset + maskStride * height <= size;
-    if (maskOffset > size || (!hasMask && bitCount != 32))
-        return nullptr;
+    l.colorStride = ((static_cast<std::size_t>(l.width) * l.bitCount + 31) / 32) * 4;
+    l.maskStride = ((static_cast<std::size_t>(l.width) + 31) / 32) * 4;
+    l.paletteOffset = headerSize;
+    l.colorOffset = l.paletteOffset + l.paletteCount * 4;
+    l.maskOffset = l.colorOffset + l.colorStride * l.height;
+    l.hasMask = l.maskOffset + l.maskStride * l.height <= size;
+    if (l.maskOffset > size || (!l.hasMask && l.bitCount != 32))
+        return std::nullopt;
+    return l;
+}
 
-    const std::uint8_t* palette = data + paletteOffset;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    bool anyAlpha = false;
-    for (int row = 0; row < height; ++row) {
-        const std::uint8_t* src = data + colorOffset + colorStride * (height - 1 - row);
-        for (int x = 0; x < width; ++x) {
+// The colour rows as straight ARGB, top row first; false on a palette index out of range.
+bool ReadBmpColours(const std::uint8_t* data, const BmpLayout& l, std::vector<std::uint32_t>& pixels, bool& anyAlpha)
+{
+    const std::uint8_t* palette = data + l.paletteOffset;
+    pixels.assign(static_cast<std::size_t>(l.width) * l.height, 0);
+    anyAlpha = false;
+    for (int row = 0; row < l.height; ++row) {
+        const std::uint8_t* src = data + l.colorOffset + l.colorStride * (l.height - 1 - row);
+        for (int x = 0; x < l.width; ++x) {
             std::uint32_t a = 255, r = 0, g = 0, b = 0;
-            if (bitCount == 32) {
+            if (l.bitCount == 32) {
                 b = src[x * 4], g = src[x * 4 + 1], r = src[x * 4 + 2], a = src[x * 4 + 3];
                 anyAlpha = anyAlpha || a != 0;
-            } else if (bitCount == 24) {
+            } else if (l.bitCount == 24) {
                 b = src[x * 3], g = src[x * 3 + 1], r = src[x * 3 + 2];
             } else {
-                const int bitPos = x * bitCount;
-                const int shift = 8 - bitCount - bitPos % 8;
-                const std::size_t index = (src[bitPos / 8] >> shift) & ((1u << bitCount) - 1);
-                if (index >= paletteCount)
-                    return nullptr;
+                const int bitPos = x * l.bitCount;
+                const int shift = 8 - l.bitCount - bitPos % 8;
+                const std::size_t index = (src[bitPos / 8] >> shift) & ((1u << l.bitCount) - 1);
+                if (index >= l.paletteCount)
+                    return false;
                 b = palette[index * 4], g = palette[index * 4 + 1], r = palette[index * 4 + 2];
             }
-            pixels[static_cast<std::size_t>(row) * width + x] = a << 24 | r << 16 | g << 8 | b;
+            pixels[static_cast<std::size_t>(row) * l.width + x] = a << 24 | r << 16 | g << 8 | b;
         }
     }
+    return true;
+}
+
+cairo_surface_t* DecodeBmp(const std::uint8_t* data, std::size_t size)
+{
+    const std::optional<BmpLayout> layout = ReadBmpLayout(data, size);
+    if (!layout)
+        return nullptr;
+    const BmpLayout& l = *layout;
+    std::vector<std::uint32_t> pixels;
+    bool anyAlpha = false;
+    if (!ReadBmpColours(data, l, pixels, anyAlpha))
+        return nullptr;
     // Without alpha of its own (fewer bits, or a 32-bit image whose alpha is all zero) the AND
     // mask decides: a set bit is a transparent pixel.
-    const bool useMask = bitCount != 32 || !anyAlpha;
-    if (useMask && !hasMask)
+    const bool useMask = l.bitCount != 32 || !anyAlpha;
+    if (useMask && !l.hasMask)
         return nullptr;
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, l.width, l.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
@@ -146,11 +172,11 @@ cairo_surface_t* DecodeBmp(const std::uint8_t* data, std::size_t size)
     cairo_surface_flush(surface);
     unsigned char* out = cairo_image_surface_get_data(surface);
     const int outStride = cairo_image_surface_get_stride(surface);
-    for (int row = 0; row < height; ++row) {
-        const std::uint8_t* mask = data + maskOffset + maskStride * (height - 1 - row);
+    for (int row = 0; row < l.height; ++row) {
+        const std::uint8_t* mask = data + l.maskOffset + l.maskStride * (l.height - 1 - row);
         auto* dest = reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(outStride) * row);
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t p = pixels[static_cast<std::size_t>(row) * width + x];
+        for (int x = 0; x < l.width; ++x) {
+            std::uint32_t p = pixels[static_cast<std::size_t>(row) * l.width + x];
             std::uint32_t a = p >> 24;
             if (useMask)
                 a = (mask[x / 8] >> (7 - x % 8)) & 1 ? 0 : 255;

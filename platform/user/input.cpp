@@ -195,21 +195,80 @@ bool ActivateByClick(HWND target, WORD hit, UINT clientMessage)
     return how != MA_ACTIVATEANDEAT && how != MA_NOACTIVATEANDEAT;
 }
 
+// The wheel turns for the window with the focus (else the active one), wherever the pointer is.
+void CookWheel(ThreadState& thread, const RawInput& raw)
+{
+    HWND focus = GetFocus();
+    HWND to = focus ? focus : GetActiveWindow();
+    if (to)
+        PostInput(thread, MSG{to, WM_MOUSEWHEEL, MAKEWPARAM(MouseKeys(), raw.delta),
+                              MAKELPARAM(raw.screenPoint.x, raw.screenPoint.y), raw.time, raw.screenPoint});
+}
+
+// A window disabled behind a modal dialog: the click brings the dialog forward.
+void ClickOnDisabled(HWND hwnd, UINT clientMessage, bool down)
+{
+    SendMessageW(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(HTERROR), clientMessage));
+    if (!down)
+        return;
+    HWND popup = GetWindow(hwnd, GW_ENABLEDPOPUP);
+    if (!popup)
+        popup = GetLastActivePopup(hwnd);
+    if (popup && popup != hwnd)
+        ActivateWindow(popup, WA_CLICKACTIVE);
+    MessageBeep(0);
+}
+
+// A press quick and close enough after the last one on the same window is a double click (in
+// the client area only for classes that ask for them); the thread remembers the press.
+UINT PressMessage(ThreadState& thread, const RawInput& raw, HWND hwnd, bool client)
+{
+    UINT message = ButtonMessage(raw.button, true, client);
+    bool dblClass;
+    {
+        WmGuard guard(WmLock());
+        Window* w = LookupWindow(hwnd);
+        dblClass = w && w->cls && (w->cls->style & CS_DBLCLKS);
+    }
+    bool quick = thread.lastClickMessage == message && thread.lastClickWindow == hwnd &&
+                 raw.time - thread.lastClickTime <= kDoubleClickTime &&
+                 std::abs(raw.screenPoint.x - thread.lastClickPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                 std::abs(raw.screenPoint.y - thread.lastClickPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    if (quick && (!client || dblClass)) {
+        thread.lastClickMessage = 0;
+        return message + 2;  // ..DOWN -> ..DBLCLK
+    }
+    thread.lastClickMessage = message;
+    thread.lastClickWindow = hwnd;
+    thread.lastClickTime = raw.time;
+    thread.lastClickPoint = raw.screenPoint;
+    return message;
+}
+
+// Client messages carry the keys and a client point, non-client ones the hit and a screen point.
+void PostMouseMessage(ThreadState& thread, const RawInput& raw, HWND hwnd, LRESULT hit, UINT message)
+{
+    MSG msg{hwnd, message, 0, 0, raw.time, raw.screenPoint};
+    if (hit == HTCLIENT) {
+        POINT p = raw.screenPoint;
+        ScreenToClient(hwnd, &p);
+        msg.wParam = MouseKeys();
+        msg.lParam = MAKELPARAM(p.x, p.y);
+    } else {
+        msg.wParam = static_cast<WPARAM>(hit);
+        msg.lParam = MAKELPARAM(raw.screenPoint.x, raw.screenPoint.y);
+    }
+    PostInput(thread, msg);
+}
+
 void CookMouse(ThreadState& thread, const RawInput& raw)
 {
     g_cursor = raw.screenPoint;
-    if (raw.kind == RawInput::Kind::Button) {
+    if (raw.kind == RawInput::Kind::Button)
         SetKey(g_keyState, ButtonKey(raw.button), raw.down);
-        SetModifiers(g_keyState, raw.modifiers);
-    } else {
-        SetModifiers(g_keyState, raw.modifiers);
-    }
+    SetModifiers(g_keyState, raw.modifiers);
     if (raw.kind == RawInput::Kind::Wheel) {
-        HWND focus = GetFocus();
-        HWND to = focus ? focus : GetActiveWindow();
-        if (to)
-            PostInput(thread, MSG{to, WM_MOUSEWHEEL, MAKEWPARAM(MouseKeys(), raw.delta),
-                                  MAKELPARAM(raw.screenPoint.x, raw.screenPoint.y), raw.time, raw.screenPoint});
+        CookWheel(thread, raw);
         return;
     }
     Target target = FindTarget(thread, raw.topLevel, raw.screenPoint);
@@ -218,17 +277,7 @@ void CookMouse(ThreadState& thread, const RawInput& raw)
     bool down = raw.kind == RawInput::Kind::Button && raw.down;
     UINT clientMessage = raw.kind == RawInput::Kind::Move ? WM_MOUSEMOVE : ButtonMessage(raw.button, raw.down, true);
     if (target.rootDisabled) {
-        // A window disabled behind a modal dialog: the click brings the dialog forward.
-        SendMessageW(target.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(target.hwnd),
-                     MAKELPARAM(static_cast<WORD>(HTERROR), clientMessage));
-        if (down) {
-            HWND popup = GetWindow(target.hwnd, GW_ENABLEDPOPUP);
-            if (!popup)
-                popup = GetLastActivePopup(target.hwnd);
-            if (popup && popup != target.hwnd)
-                ActivateWindow(popup, WA_CLICKACTIVE);
-            MessageBeep(0);
-        }
+        ClickOnDisabled(target.hwnd, clientMessage, down);
         return;
     }
     CheckLeave(thread, target.hwnd, target.hit);
@@ -250,43 +299,13 @@ void CookMouse(ThreadState& thread, const RawInput& raw)
             return;
     }
     UINT message;
-    if (raw.kind == RawInput::Kind::Move) {
+    if (raw.kind == RawInput::Kind::Move)
         message = client ? WM_MOUSEMOVE : WM_NCMOUSEMOVE;
-    } else {
-        message = ButtonMessage(raw.button, raw.down, client);
-        if (down) {
-            bool dblClass;
-            {
-                WmGuard guard(WmLock());
-                Window* w = LookupWindow(target.hwnd);
-                dblClass = w && w->cls && (w->cls->style & CS_DBLCLKS);
-            }
-            bool quick = thread.lastClickMessage == message && thread.lastClickWindow == target.hwnd &&
-                         raw.time - thread.lastClickTime <= kDoubleClickTime &&
-                         std::abs(raw.screenPoint.x - thread.lastClickPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-                         std::abs(raw.screenPoint.y - thread.lastClickPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-            if (quick && (!client || dblClass)) {
-                message += 2;  // ..DOWN -> ..DBLCLK
-                thread.lastClickMessage = 0;
-            } else {
-                thread.lastClickMessage = message;
-                thread.lastClickWindow = target.hwnd;
-                thread.lastClickTime = raw.time;
-                thread.lastClickPoint = raw.screenPoint;
-            }
-        }
-    }
-    MSG msg{target.hwnd, message, 0, 0, raw.time, raw.screenPoint};
-    if (client) {
-        POINT p = raw.screenPoint;
-        ScreenToClient(target.hwnd, &p);
-        msg.wParam = MouseKeys();
-        msg.lParam = MAKELPARAM(p.x, p.y);
-    } else {
-        msg.wParam = static_cast<WPARAM>(target.hit);
-        msg.lParam = MAKELPARAM(raw.screenPoint.x, raw.screenPoint.y);
-    }
-    PostInput(thread, msg);
+    else if (down)
+        message = PressMessage(thread, raw, target.hwnd, client);
+    else
+        message = ButtonMessage(raw.button, false, client);
+    PostMouseMessage(thread, raw, target.hwnd, target.hit, message);
 }
 
 // A key typed into an embedded view goes to the view's window, which takes the focus the way

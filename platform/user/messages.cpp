@@ -63,96 +63,147 @@ void FillTimeAndPos(MSG& msg)
     GetCursorPos(&msg.pt);
 }
 
-// Looks for a message; blocks (GetMessage) or not (PeekMessage). Returns false when none.
+// What one source of messages gave: a message for the caller, a reason to look at every source
+// again, or nothing.
+enum class Take { Found, Again, Nothing };
+
+// One retrieval: the caller's filter and where the message goes. The lock is held on entry to
+// and on return from every step; a step may let go of it in between.
+struct Retrieval {
+    ThreadState& thread;
+    std::unique_lock<std::recursive_mutex>& lock;
+    MSG* out;
+    HWND filter;
+    UINT first, last, remove;
+
+    bool Removes() const { return (remove & PM_REMOVE) != 0; }
+    Take Give(const MSG& msg, LPARAM extraInfo = 0)
+    {
+        *out = msg;
+        thread.current = msg;
+        thread.currentExtraInfo = extraInfo;
+        return Take::Found;
+    }
+};
+
+// Posted messages; the queue's private ones are handled on the way.
+Take TakePosted(Retrieval& r)
+{
+    auto& posted = r.thread.posted;
+    for (auto it = posted.begin(); it != posted.end(); ++it) {
+        if (it->message > 0xFFFF) {
+            MSG internal = *it;
+            posted.erase(it);
+            r.lock.unlock();
+            HandleInternal(internal);
+            r.lock.lock();
+            return Take::Again;
+        }
+        if (MatchesFilter(*it, r.filter, r.first, r.last)) {
+            MSG msg = *it;
+            if (r.Removes())
+                posted.erase(it);
+            return r.Give(msg);
+        }
+    }
+    return Take::Nothing;
+}
+
+// Input is turned into messages one event at a time, when it is asked for, so that what the
+// previous message did (a capture, a drag loop) applies to the next event.
+Take TakeInput(Retrieval& r)
+{
+    bool cooked = false;
+    for (;;) {
+        auto& input = r.thread.input;
+        for (auto it = input.begin(); it != input.end(); ++it)
+            if (MatchesFilter(it->msg, r.filter, r.first, r.last)) {
+                const MSG msg = it->msg;
+                const LPARAM extraInfo = it->extraInfo;
+                if (r.Removes())
+                    input.erase(it);
+                return r.Give(msg, extraInfo);
+            }
+        if (r.thread.raw.empty())
+            break;
+        r.lock.unlock();
+        CookRawInput(r.thread);
+        r.lock.lock();
+        cooked = true;
+    }
+    // Cooking sent messages that may have posted others.
+    if (cooked && (!r.thread.posted.empty() || !r.thread.inbox.empty()))
+        return Take::Again;
+    return Take::Nothing;
+}
+
+Take TakeQuit(Retrieval& r)
+{
+    if (!r.thread.quit || !RangeIncludes(WM_QUIT, r.first, r.last))
+        return Take::Nothing;
+    MSG msg{nullptr, WM_QUIT, static_cast<WPARAM>(r.thread.quitCode), 0, 0, {}};
+    FillTimeAndPos(msg);
+    if (r.Removes())
+        r.thread.quit = false;
+    return r.Give(msg);
+}
+
+Take TakePaint(Retrieval& r)
+{
+    if (!RangeIncludes(WM_PAINT, r.first, r.last))
+        return Take::Nothing;
+    r.lock.unlock();
+    HWND paint = NextWindowToPaint(r.thread.id, r.filter);
+    r.lock.lock();
+    if (!paint)
+        return Take::Nothing;
+    MSG msg{paint, WM_PAINT, 0, 0, 0, {}};
+    FillTimeAndPos(msg);
+    return r.Give(msg);
+}
+
+// A due hover becomes a posted message; a hover and the timers still to come bound the wait.
+Take TakeHoverOrTimer(Retrieval& r, int& waitMs)
+{
+    waitMs = -1;
+    MSG hover{};
+    int hoverWait = -1;
+    if (TakeDueHover(r.thread, hover, hoverWait)) {
+        r.thread.posted.push_back(hover);
+        return Take::Again;
+    }
+    if (RangeIncludes(WM_TIMER, r.first, r.last)) {
+        MSG timer{};
+        if (TakeDueTimer(r.thread, r.filter, timer, waitMs))
+            return r.Give(timer);
+    }
+    if (hoverWait >= 0 && (waitMs < 0 || hoverWait < waitMs))
+        waitMs = hoverWait;
+    return Take::Nothing;
+}
+
+// Looks for a message in Windows order (posted, input, quit, paint, timers, after the sent
+// ones); blocks (GetMessage) or not (PeekMessage). Returns false when none.
 bool RetrieveMessage(MSG* out, HWND filter, UINT first, UINT last, UINT remove, bool block)
 {
     auto thread = CurrentThread();
     for (;;) {
         DispatchIncomingSends(*thread);
-        int waitMs = -1;
         std::unique_lock<std::recursive_mutex> lock(WmLock());
-        // Posted messages; the queue's private ones are handled on the way.
-        bool handledInternal = false;
-        for (auto it = thread->posted.begin(); it != thread->posted.end(); ++it) {
-            if (it->message > 0xFFFF) {
-                MSG internal = *it;
-                thread->posted.erase(it);
-                lock.unlock();
-                HandleInternal(internal);
-                handledInternal = true;
+        Retrieval r{*thread, lock, out, filter, first, last, remove};
+        int waitMs = -1;
+        Take taken = Take::Nothing;
+        for (Take (*source)(Retrieval&) : {TakePosted, TakeInput, TakeQuit, TakePaint}) {
+            taken = source(r);
+            if (taken != Take::Nothing)
                 break;
-            }
-            if (MatchesFilter(*it, filter, first, last)) {
-                *out = *it;
-                if (remove & PM_REMOVE)
-                    thread->posted.erase(it);
-                thread->current = *out;
-                thread->currentExtraInfo = 0;
-                return true;
-            }
         }
-        if (handledInternal)
-            continue;
-        // Input is turned into messages one event at a time, when it is asked for, so that
-        // what the previous message did (a capture, a drag loop) applies to the next event.
-        bool cooked = false;
-        for (;;) {
-            for (auto it = thread->input.begin(); it != thread->input.end(); ++it)
-                if (MatchesFilter(it->msg, filter, first, last)) {
-                    *out = it->msg;
-                    thread->current = *out;
-                    thread->currentExtraInfo = it->extraInfo;
-                    if (remove & PM_REMOVE)
-                        thread->input.erase(it);
-                    return true;
-                }
-            if (thread->raw.empty())
-                break;
-            lock.unlock();
-            CookRawInput(*thread);
-            lock.lock();
-            cooked = true;
-        }
-        if (cooked && (!thread->posted.empty() || !thread->inbox.empty()))
-            continue;  // cooking sent messages that may have posted others
-        if (thread->quit && RangeIncludes(WM_QUIT, first, last)) {
-            *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(thread->quitCode), 0, 0, {}};
-            FillTimeAndPos(*out);
-            if (remove & PM_REMOVE)
-                thread->quit = false;
-            thread->current = *out;
-            thread->currentExtraInfo = 0;
+        if (taken == Take::Nothing)
+            taken = TakeHoverOrTimer(r, waitMs);
+        if (taken == Take::Found)
             return true;
-        }
-        if (RangeIncludes(WM_PAINT, first, last)) {
-            lock.unlock();
-            HWND paint = NextWindowToPaint(thread->id, filter);
-            lock.lock();
-            if (paint) {
-                *out = MSG{paint, WM_PAINT, 0, 0, 0, {}};
-                FillTimeAndPos(*out);
-                thread->current = *out;
-                thread->currentExtraInfo = 0;
-                return true;
-            }
-        }
-        MSG hover{};
-        int hoverWait = -1;
-        if (TakeDueHover(*thread, hover, hoverWait)) {
-            thread->posted.push_back(hover);
+        if (taken == Take::Again)
             continue;
-        }
-        if (RangeIncludes(WM_TIMER, first, last)) {
-            MSG timer{};
-            if (TakeDueTimer(*thread, filter, timer, waitMs)) {
-                *out = timer;
-                thread->current = *out;
-                thread->currentExtraInfo = 0;
-                return true;
-            }
-        }
-        if (hoverWait >= 0 && (waitMs < 0 || hoverWait < waitMs))
-            waitMs = hoverWait;
         if (!block)
             return false;
         if (!thread->posted.empty() || !thread->inbox.empty() || !thread->raw.empty())

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -248,6 +249,29 @@ bool PointerOnTool(Tooltip* tip)
     return PtInRect(&tool.rect, cursor);
 }
 
+// A tooltip told to update while nothing shows (a control that has just made its tooltip anew
+// under the resting pointer, as the skinned buttons do on hover) has had no mouse message to
+// start its delay from: the pointer's place tells which tool it rests on, and the delay starts
+// now, as if the pointer had just entered that tool.
+void ArmAtPointer(HWND hwnd, Tooltip* tip)
+{
+    if (tip->shown || tip->pending)
+        return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    HWND window = WindowFromPoint(cursor);
+    if (!window)
+        return;
+    ScreenToClient(window, &cursor);
+    int tool = ToolAt(tip, window, cursor);
+    if (tool < 0)
+        return;
+    tip->current = tool;
+    tip->pending = true;
+    SetTimer(hwnd, kWatchTimer, 100, nullptr);
+    SetTimer(hwnd, kShowTimer, tip->initial, nullptr);
+}
+
 void Paint(HWND hwnd, Tooltip* tip)
 {
     PAINTSTRUCT ps;
@@ -280,6 +304,344 @@ void Forget(HWND hwnd)
     Tooltips().erase(hwnd);
 }
 
+// ---- Messages: one handler each, found through the table of TooltipProc ----
+
+using MessageHandler = LRESULT (*)(HWND hwnd, Tooltip* tip, WPARAM wParam, LPARAM lParam);
+
+TOOLINFOW* InfoOf(LPARAM lParam) { return reinterpret_cast<TOOLINFOW*>(lParam); }
+
+// The tool list.
+
+LRESULT OnAddTool(HWND hwnd, Tooltip* tip, WPARAM, LPARAM lParam)
+{
+    auto* info = InfoOf(lParam);
+    if (!info || info->cbSize < TTTOOLINFOW_V1_SIZE)
+        return FALSE;
+    Tool tool{info->uFlags, info->hwnd, info->uId, info->rect, {}, false, 0};
+    if (info->cbSize >= TTTOOLINFOW_V2_SIZE)
+        tool.lParam = info->lParam;
+    SetToolText(tool, info->lpszText);
+    tip->tools.push_back(tool);
+    if (tool.flags & TTF_SUBCLASS) {
+        WmGuard guard(WmLock());
+        Subclassed()[ToolWindow(tool)].insert(hwnd);
+    }
+    return TRUE;
+}
+
+// The tool window stops feeding this tooltip once no tool of it asks for subclassing.
+void DropSubclassing(HWND hwnd, Tooltip* tip, HWND window)
+{
+    bool stillSubclassed = std::any_of(tip->tools.begin(), tip->tools.end(), [&](const Tool& t) {
+        return ToolWindow(t) == window && (t.flags & TTF_SUBCLASS);
+    });
+    if (stillSubclassed)
+        return;
+    WmGuard guard(WmLock());
+    auto it = Subclassed().find(window);
+    if (it != Subclassed().end()) {
+        it->second.erase(hwnd);
+        if (it->second.empty())
+            Subclassed().erase(it);
+    }
+}
+
+LRESULT OnDelTool(HWND hwnd, Tooltip* tip, WPARAM, LPARAM lParam)
+{
+    int index = FindTool(tip, InfoOf(lParam));
+    if (index < 0)
+        return 0;
+    if (index == tip->current) {
+        tip->current = -1;
+        Hide(hwnd, tip);
+    } else if (index < tip->current) {
+        --tip->current;
+    }
+    HWND window = ToolWindow(tip->tools[static_cast<size_t>(index)]);
+    tip->tools.erase(tip->tools.begin() + index);
+    DropSubclassing(hwnd, tip, window);
+    return 0;
+}
+
+LRESULT OnUpdateTipText(HWND hwnd, Tooltip* tip, WPARAM, LPARAM lParam)
+{
+    auto* info = InfoOf(lParam);
+    int index = FindTool(tip, info);
+    if (index >= 0) {
+        SetToolText(tip->tools[static_cast<size_t>(index)], info->lpszText);
+        if (tip->shown && index == tip->current)
+            Show(hwnd, tip);
+    }
+    return 0;
+}
+
+LRESULT OnNewToolRect(HWND, Tooltip* tip, WPARAM, LPARAM lParam)
+{
+    auto* info = InfoOf(lParam);
+    int index = FindTool(tip, info);
+    if (index >= 0)
+        tip->tools[static_cast<size_t>(index)].rect = info->rect;
+    return 0;
+}
+
+LRESULT OnGetToolCount(HWND, Tooltip* tip, WPARAM, LPARAM) { return static_cast<LRESULT>(tip->tools.size()); }
+
+LRESULT OnGetToolInfo(HWND, Tooltip* tip, WPARAM, LPARAM lParam)
+{
+    auto* info = InfoOf(lParam);
+    int index = FindTool(tip, info);
+    if (index < 0)
+        return FALSE;
+    FillInfo(tip->tools[static_cast<size_t>(index)], info);
+    return TRUE;
+}
+
+LRESULT OnSetToolInfo(HWND, Tooltip* tip, WPARAM, LPARAM lParam)
+{
+    auto* info = InfoOf(lParam);
+    int index = FindTool(tip, info);
+    if (index >= 0) {
+        Tool& tool = tip->tools[static_cast<size_t>(index)];
+        tool.flags = info->uFlags;
+        tool.rect = info->rect;
+        SetToolText(tool, info->lpszText);
+    }
+    return 0;
+}
+
+LRESULT OnGetText(HWND hwnd, Tooltip* tip, WPARAM wParam, LPARAM lParam)
+{
+    auto* info = InfoOf(lParam);
+    int index = FindTool(tip, info);
+    if (index >= 0 && info->lpszText) {
+        std::wstring text = TextOf(hwnd, tip->tools[static_cast<size_t>(index)]);
+        size_t capacity = wParam ? static_cast<size_t>(wParam) : 80;
+        size_t n = std::min(text.size(), capacity - 1);
+        text.copy(info->lpszText, n);
+        info->lpszText[n] = 0;
+    }
+    return 0;
+}
+
+LRESULT OnEnumTools(HWND, Tooltip* tip, WPARAM wParam, LPARAM lParam)
+{
+    auto* info = InfoOf(lParam);
+    if (!info || wParam >= tip->tools.size())
+        return FALSE;
+    FillInfo(tip->tools[wParam], info);
+    return TRUE;
+}
+
+LRESULT OnGetCurrentTool(HWND, Tooltip* tip, WPARAM, LPARAM lParam)
+{
+    if (tip->current < 0 || !tip->shown)
+        return FALSE;
+    if (auto* info = InfoOf(lParam))
+        FillInfo(tip->tools[static_cast<size_t>(tip->current)], info);
+    return TRUE;
+}
+
+// Delays.
+
+LRESULT OnSetDelayTime(HWND, Tooltip* tip, WPARAM wParam, LPARAM lParam)
+{
+    int ms = static_cast<short>(LOWORD(lParam));
+    switch (wParam) {
+    case TTDT_AUTOMATIC: {
+        UINT t = ms < 0 ? 500 : static_cast<UINT>(ms);
+        tip->initial = t;
+        tip->autopop = t * 10;
+        tip->reshow = t / 5;
+        break;
+    }
+    case TTDT_INITIAL: tip->initial = ms < 0 ? 500 : static_cast<UINT>(ms); break;
+    case TTDT_AUTOPOP: tip->autopop = ms < 0 ? 5000 : static_cast<UINT>(ms); break;
+    case TTDT_RESHOW: tip->reshow = ms < 0 ? 100 : static_cast<UINT>(ms); break;
+    default: break;
+    }
+    return 0;
+}
+
+LRESULT OnGetDelayTime(HWND, Tooltip* tip, WPARAM wParam, LPARAM)
+{
+    switch (wParam) {
+    case TTDT_INITIAL: return tip->initial;
+    case TTDT_AUTOPOP: return tip->autopop;
+    case TTDT_RESHOW: return tip->reshow;
+    default: return tip->initial;
+    }
+}
+
+// Looks: width, colours, margin, font.
+
+LRESULT OnSetMaxTipWidth(HWND, Tooltip* tip, WPARAM, LPARAM lParam)
+{
+    int old = tip->maxWidth;
+    tip->maxWidth = static_cast<int>(lParam);
+    return old;
+}
+
+LRESULT OnGetMaxTipWidth(HWND, Tooltip* tip, WPARAM, LPARAM) { return tip->maxWidth; }
+
+LRESULT OnSetTipBkColor(HWND, Tooltip* tip, WPARAM wParam, LPARAM)
+{
+    tip->back = static_cast<COLORREF>(wParam);
+    return 0;
+}
+
+LRESULT OnSetTipTextColor(HWND, Tooltip* tip, WPARAM wParam, LPARAM)
+{
+    tip->fore = static_cast<COLORREF>(wParam);
+    return 0;
+}
+
+LRESULT OnGetTipBkColor(HWND, Tooltip* tip, WPARAM, LPARAM) { return tip->back; }
+
+LRESULT OnGetTipTextColor(HWND, Tooltip* tip, WPARAM, LPARAM) { return tip->fore; }
+
+LRESULT OnSetMargin(HWND, Tooltip* tip, WPARAM, LPARAM lParam)
+{
+    if (lParam)
+        tip->margin = *reinterpret_cast<RECT*>(lParam);
+    return 0;
+}
+
+LRESULT OnGetMargin(HWND, Tooltip* tip, WPARAM, LPARAM lParam)
+{
+    if (lParam)
+        *reinterpret_cast<RECT*>(lParam) = tip->margin;
+    return 0;
+}
+
+LRESULT OnSetFont(HWND, Tooltip* tip, WPARAM wParam, LPARAM)
+{
+    tip->font = reinterpret_cast<HFONT>(wParam);
+    return 0;
+}
+
+LRESULT OnGetFont(HWND, Tooltip* tip, WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(FontOf(tip)); }
+
+// Showing and hiding.
+
+LRESULT OnActivate(HWND hwnd, Tooltip* tip, WPARAM wParam, LPARAM)
+{
+    tip->active = wParam != 0;
+    if (!tip->active)
+        Hide(hwnd, tip);
+    return 0;
+}
+
+LRESULT OnRelayEvent(HWND hwnd, Tooltip* tip, WPARAM, LPARAM lParam)
+{
+    Relay(hwnd, tip, reinterpret_cast<const MSG*>(lParam));
+    return 0;
+}
+
+LRESULT OnPop(HWND hwnd, Tooltip* tip, WPARAM, LPARAM)
+{
+    Hide(hwnd, tip);
+    return 0;
+}
+
+LRESULT OnUpdate(HWND hwnd, Tooltip* tip, WPARAM, LPARAM)
+{
+    if (tip->shown)
+        Show(hwnd, tip);
+    else
+        ArmAtPointer(hwnd, tip);
+    return 0;
+}
+
+LRESULT OnTimer(HWND hwnd, Tooltip* tip, WPARAM wParam, LPARAM)
+{
+    if (wParam == kShowTimer) {
+        if (PointerOnTool(tip)) {
+            Show(hwnd, tip);
+        } else {
+            tip->pending = false;
+            KillTimer(hwnd, kShowTimer);
+        }
+    } else if (wParam == kPopTimer) {
+        Hide(hwnd, tip);
+    } else if (wParam == kWatchTimer && !PointerOnTool(tip)) {
+        tip->current = -1;
+        Hide(hwnd, tip);
+    }
+    return 0;
+}
+
+// The window itself: it lets the pointer through, never takes activation, paints in one go.
+
+LRESULT OnNcHitTest(HWND, Tooltip*, WPARAM, LPARAM) { return HTTRANSPARENT; }
+
+LRESULT OnMouseActivate(HWND, Tooltip*, WPARAM, LPARAM) { return MA_NOACTIVATE; }
+
+LRESULT OnEraseBkgnd(HWND, Tooltip*, WPARAM, LPARAM) { return 1; }
+
+LRESULT OnPaint(HWND hwnd, Tooltip* tip, WPARAM, LPARAM)
+{
+    Paint(hwnd, tip);
+    return 0;
+}
+
+LRESULT OnNcDestroy(HWND hwnd, Tooltip*, WPARAM, LPARAM)
+{
+    WmGuard guard(WmLock());
+    Forget(hwnd);
+    return 0;
+}
+
+const std::unordered_map<UINT, MessageHandler>& Handlers()
+{
+    static const auto& handlers = *new std::unordered_map<UINT, MessageHandler>{
+        {TTM_ADDTOOLW, OnAddTool},
+        {TTM_DELTOOLW, OnDelTool},
+        {TTM_UPDATETIPTEXTW, OnUpdateTipText},
+        {TTM_NEWTOOLRECTW, OnNewToolRect},
+        {TTM_GETTOOLCOUNT, OnGetToolCount},
+        {TTM_GETTOOLINFOW, OnGetToolInfo},
+        {TTM_SETTOOLINFOW, OnSetToolInfo},
+        {TTM_GETTEXTW, OnGetText},
+        {TTM_ENUMTOOLSW, OnEnumTools},
+        {TTM_GETCURRENTTOOLW, OnGetCurrentTool},
+        {TTM_SETDELAYTIME, OnSetDelayTime},
+        {TTM_GETDELAYTIME, OnGetDelayTime},
+        {TTM_SETMAXTIPWIDTH, OnSetMaxTipWidth},
+        {TTM_GETMAXTIPWIDTH, OnGetMaxTipWidth},
+        {TTM_SETTIPBKCOLOR, OnSetTipBkColor},
+        {TTM_SETTIPTEXTCOLOR, OnSetTipTextColor},
+        {TTM_GETTIPBKCOLOR, OnGetTipBkColor},
+        {TTM_GETTIPTEXTCOLOR, OnGetTipTextColor},
+        {TTM_SETMARGIN, OnSetMargin},
+        {TTM_GETMARGIN, OnGetMargin},
+        {WM_SETFONT, OnSetFont},
+        {WM_GETFONT, OnGetFont},
+        {TTM_ACTIVATE, OnActivate},
+        {TTM_RELAYEVENT, OnRelayEvent},
+        {TTM_POP, OnPop},
+        {TTM_UPDATE, OnUpdate},
+        {WM_TIMER, OnTimer},
+        {WM_NCHITTEST, OnNcHitTest},
+        {WM_MOUSEACTIVATE, OnMouseActivate},
+        {WM_ERASEBKGND, OnEraseBkgnd},
+        {WM_PAINT, OnPaint},
+        {WM_NCDESTROY, OnNcDestroy},
+    };
+    return handlers;
+}
+
+LRESULT OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    {
+        WmGuard guard(WmLock());
+        Tooltips()[hwnd] = std::make_unique<Tooltip>();
+    }
+    // A tooltip is a topmost pop-up that never takes activation.
+    SetWindowLongPtrW(hwnd, GWL_STYLE, (GetWindowLongPtrW(hwnd, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+    return DefWindowProcW(hwnd, WM_NCCREATE, wParam, lParam);
+}
+
 }  // namespace
 
 void RelayToSubclassingTooltips(const MSG& msg)
@@ -300,218 +662,15 @@ void RelayToSubclassingTooltips(const MSG& msg)
 
 LRESULT CALLBACK TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        WmGuard guard(WmLock());
-        Tooltips()[hwnd] = std::make_unique<Tooltip>();
-        // A tooltip is a topmost pop-up that never takes activation.
-        SetWindowLongPtrW(hwnd, GWL_STYLE, (GetWindowLongPtrW(hwnd, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
-        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
+    if (message == WM_NCCREATE)
+        return OnNcCreate(hwnd, wParam, lParam);
     Tooltip* tip;
     {
         WmGuard guard(WmLock());
         tip = Get(hwnd);
     }
-    if (!tip)
+    auto handler = Handlers().find(message);
+    if (!tip || handler == Handlers().end())
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    auto* info = reinterpret_cast<TOOLINFOW*>(lParam);
-    switch (message) {
-    case TTM_ADDTOOLW: {
-        if (!info || info->cbSize < TTTOOLINFOW_V1_SIZE)
-            return FALSE;
-        Tool tool{info->uFlags, info->hwnd, info->uId, info->rect, {}, false, 0};
-        if (info->cbSize >= TTTOOLINFOW_V2_SIZE)
-            tool.lParam = info->lParam;
-        SetToolText(tool, info->lpszText);
-        tip->tools.push_back(tool);
-        if (tool.flags & TTF_SUBCLASS) {
-            WmGuard guard(WmLock());
-            Subclassed()[ToolWindow(tool)].insert(hwnd);
-        }
-        return TRUE;
-    }
-    case TTM_DELTOOLW: {
-        int index = FindTool(tip, info);
-        if (index < 0)
-            return 0;
-        if (index == tip->current) {
-            tip->current = -1;
-            Hide(hwnd, tip);
-        } else if (index < tip->current) {
-            --tip->current;
-        }
-        HWND window = ToolWindow(tip->tools[static_cast<size_t>(index)]);
-        tip->tools.erase(tip->tools.begin() + index);
-        bool stillSubclassed = std::any_of(tip->tools.begin(), tip->tools.end(), [&](const Tool& t) {
-            return ToolWindow(t) == window && (t.flags & TTF_SUBCLASS);
-        });
-        if (!stillSubclassed) {
-            WmGuard guard(WmLock());
-            auto it = Subclassed().find(window);
-            if (it != Subclassed().end()) {
-                it->second.erase(hwnd);
-                if (it->second.empty())
-                    Subclassed().erase(it);
-            }
-        }
-        return 0;
-    }
-    case TTM_UPDATETIPTEXTW: {
-        int index = FindTool(tip, info);
-        if (index >= 0) {
-            SetToolText(tip->tools[static_cast<size_t>(index)], info->lpszText);
-            if (tip->shown && index == tip->current)
-                Show(hwnd, tip);
-        }
-        return 0;
-    }
-    case TTM_NEWTOOLRECTW: {
-        int index = FindTool(tip, info);
-        if (index >= 0)
-            tip->tools[static_cast<size_t>(index)].rect = info->rect;
-        return 0;
-    }
-    case TTM_GETTOOLCOUNT:
-        return static_cast<LRESULT>(tip->tools.size());
-    case TTM_GETTOOLINFOW: {
-        int index = FindTool(tip, info);
-        if (index < 0)
-            return FALSE;
-        FillInfo(tip->tools[static_cast<size_t>(index)], info);
-        return TRUE;
-    }
-    case TTM_SETTOOLINFOW: {
-        int index = FindTool(tip, info);
-        if (index >= 0) {
-            Tool& tool = tip->tools[static_cast<size_t>(index)];
-            tool.flags = info->uFlags;
-            tool.rect = info->rect;
-            SetToolText(tool, info->lpszText);
-        }
-        return 0;
-    }
-    case TTM_GETTEXTW: {
-        int index = FindTool(tip, info);
-        if (index >= 0 && info->lpszText) {
-            std::wstring text = TextOf(hwnd, tip->tools[static_cast<size_t>(index)]);
-            size_t capacity = wParam ? static_cast<size_t>(wParam) : 80;
-            size_t n = std::min(text.size(), capacity - 1);
-            text.copy(info->lpszText, n);
-            info->lpszText[n] = 0;
-        }
-        return 0;
-    }
-    case TTM_ENUMTOOLSW:
-        if (!info || wParam >= tip->tools.size())
-            return FALSE;
-        FillInfo(tip->tools[wParam], info);
-        return TRUE;
-    case TTM_GETCURRENTTOOLW:
-        if (tip->current < 0 || !tip->shown)
-            return FALSE;
-        if (info)
-            FillInfo(tip->tools[static_cast<size_t>(tip->current)], info);
-        return TRUE;
-    case TTM_ACTIVATE:
-        tip->active = wParam != 0;
-        if (!tip->active)
-            Hide(hwnd, tip);
-        return 0;
-    case TTM_SETDELAYTIME: {
-        int ms = static_cast<short>(LOWORD(lParam));
-        switch (wParam) {
-        case TTDT_AUTOMATIC: {
-            UINT t = ms < 0 ? 500 : static_cast<UINT>(ms);
-            tip->initial = t;
-            tip->autopop = t * 10;
-            tip->reshow = t / 5;
-            break;
-        }
-        case TTDT_INITIAL: tip->initial = ms < 0 ? 500 : static_cast<UINT>(ms); break;
-        case TTDT_AUTOPOP: tip->autopop = ms < 0 ? 5000 : static_cast<UINT>(ms); break;
-        case TTDT_RESHOW: tip->reshow = ms < 0 ? 100 : static_cast<UINT>(ms); break;
-        default: break;
-        }
-        return 0;
-    }
-    case TTM_GETDELAYTIME:
-        switch (wParam) {
-        case TTDT_INITIAL: return tip->initial;
-        case TTDT_AUTOPOP: return tip->autopop;
-        case TTDT_RESHOW: return tip->reshow;
-        default: return tip->initial;
-        }
-    case TTM_SETMAXTIPWIDTH: {
-        int old = tip->maxWidth;
-        tip->maxWidth = static_cast<int>(lParam);
-        return old;
-    }
-    case TTM_GETMAXTIPWIDTH:
-        return tip->maxWidth;
-    case TTM_SETTIPBKCOLOR:
-        tip->back = static_cast<COLORREF>(wParam);
-        return 0;
-    case TTM_SETTIPTEXTCOLOR:
-        tip->fore = static_cast<COLORREF>(wParam);
-        return 0;
-    case TTM_GETTIPBKCOLOR:
-        return tip->back;
-    case TTM_GETTIPTEXTCOLOR:
-        return tip->fore;
-    case TTM_SETMARGIN:
-        if (lParam)
-            tip->margin = *reinterpret_cast<RECT*>(lParam);
-        return 0;
-    case TTM_GETMARGIN:
-        if (lParam)
-            *reinterpret_cast<RECT*>(lParam) = tip->margin;
-        return 0;
-    case TTM_RELAYEVENT:
-        Relay(hwnd, tip, reinterpret_cast<const MSG*>(lParam));
-        return 0;
-    case TTM_POP:
-        Hide(hwnd, tip);
-        return 0;
-    case TTM_UPDATE:
-        if (tip->shown)
-            Show(hwnd, tip);
-        return 0;
-    case WM_TIMER:
-        if (wParam == kShowTimer) {
-            if (PointerOnTool(tip)) {
-                Show(hwnd, tip);
-            } else {
-                tip->pending = false;
-                KillTimer(hwnd, kShowTimer);
-            }
-        } else if (wParam == kPopTimer) {
-            Hide(hwnd, tip);
-        } else if (wParam == kWatchTimer && !PointerOnTool(tip)) {
-            tip->current = -1;
-            Hide(hwnd, tip);
-        }
-        return 0;
-    case WM_SETFONT:
-        tip->font = reinterpret_cast<HFONT>(wParam);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(FontOf(tip));
-    case WM_NCHITTEST:
-        return HTTRANSPARENT;
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        Paint(hwnd, tip);
-        return 0;
-    case WM_NCDESTROY: {
-        WmGuard guard(WmLock());
-        Forget(hwnd);
-        return 0;
-    }
-    default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
+    return handler->second(hwnd, tip, wParam, lParam);
 }

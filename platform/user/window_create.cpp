@@ -105,173 +105,254 @@ LRESULT CallCbtHook(int code, WPARAM wParam, LPARAM lParam, bool& hooked)
     return proc ? proc(code, wParam, lParam) : 0;
 }
 
-HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
-{
-    WindowClass* cls = FindWindowClass(className);
-    if (!cls) {
-        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-        return nullptr;
-    }
+namespace {
+
+// What CreateWindowExW was asked for, with what follows from it.
+struct CreateRequest {
+    DWORD exStyle;
+    LPCWSTR className;
+    LPCWSTR windowName;
+    DWORD style;
+    int x, y, width, height;
+    HWND parent;
+    HMENU menu;
+    HINSTANCE instance;
+    LPVOID param;
+    WindowClass* cls = nullptr;
     // A child of another process's window is a top-level window here whose native window is
     // shown inside the foreign one; as an owner, a foreign window owns nothing of ours.
     HWND foreignParent = nullptr;
     POINT foreignClientOffset{};
-    if (parent && parent != HWND_MESSAGE && IsForeignHandle(parent)) {
-        peer::WindowInfo info;
-        if (!QueryForeignWindow(parent, info)) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return nullptr;
-        }
-        foreignParent = parent;
-        foreignClientOffset = POINT{info.client.left, info.client.top};
-    }
-    const bool embedded = foreignParent && (style & WS_CHILD);
-    auto thread = CurrentThread();
-    auto window = std::make_unique<Window>();
-    HWND hwnd;
-    bool child = (style & WS_CHILD) != 0 && !foreignParent;
-    {
-        WmGuard guard(WmLock());
-        Window* parentWindow = parent && parent != HWND_MESSAGE && !foreignParent ? LookupWindow(parent) : nullptr;
-        if (parent && parent != HWND_MESSAGE && !foreignParent && !parentWindow) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return nullptr;
-        }
-        if (child && !parentWindow) {
-            SetLastError(ERROR_TLW_WITH_WSCHILD);
-            return nullptr;
-        }
-        window->cls = cls;
-        window->proc = cls->proc;
-        window->style = style & ~WS_VISIBLE & ~WS_MAXIMIZE & ~WS_MINIMIZE;
-        window->exStyle = exStyle;
-        window->instance = instance;
-        window->text = windowName && !IS_INTRESOURCE(windowName) ? windowName : L"";
-        window->threadId = thread->id;
-        window->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
-        if (child) {
-            window->parent = parent;
-            window->id = reinterpret_cast<UINT_PTR>(menu);
-            if (x == CW_USEDEFAULT)
-                x = y = 0;
-            if (width == CW_USEDEFAULT)
-                width = height = 0;
-            window->rect = RECT{x, y, x + width, y + height};
-        } else {
-            if (parentWindow)
-                window->owner = RootOf(parentWindow)->handle;
-            // Overlapped windows always carry a caption and a border.
-            if (!(style & (WS_POPUP | WS_CHILD)))
-                window->style |= WS_CAPTION | WS_CLIPSIBLINGS;
-            if (embedded) {
-                window->foreignParent = foreignParent;
-                window->foreignClientOffset = foreignClientOffset;
-                // Inside the other window: its client area's corner, and no size, unless given.
-                window->rect = RectWithDefaults(x, y, width, height, POINT{0, 0}, SIZE{0, 0});
-            } else {
-                window->rect = DefaultTopLevelRect(x, y, width, height);
-            }
-        }
-        window->normalRect = window->rect;
-        window->client = RECT{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
-        hwnd = RegisterWindow(std::move(window));
-        if (!hwnd)
-            return nullptr;
-        Window* w = LookupWindow(hwnd);
-        if (child)
-            parentWindow->children.push_back(hwnd);  // new children go to the bottom: creation order is tab order
-        else
-            TopLevelOrder().insert(TopLevelOrder().begin(), hwnd);
-        if (!child) {
-            w->lastActivePopup = hwnd;
-            if (w->owner)
-                if (Window* owner = LookupWindow(w->owner))
-                    owner->lastActivePopup = hwnd;
-        }
-    }
+    bool embedded = false;  // a child of a foreign window
+    bool child = false;     // a child of one of our windows
+};
 
-    CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
-                     className, exStyle};
-    {
-        WmGuard guard(WmLock());
-        Window* w = LookupWindow(hwnd);
-        cs.x = w->rect.left;
-        cs.y = w->rect.top;
-        cs.cx = w->rect.right - w->rect.left;
-        cs.cy = w->rect.bottom - w->rect.top;
+bool HasLocalParent(const CreateRequest& r) { return r.parent && r.parent != HWND_MESSAGE && !r.foreignParent; }
+
+bool ResolveForeignParent(CreateRequest& r)
+{
+    if (!r.parent || r.parent == HWND_MESSAGE || !IsForeignHandle(r.parent))
+        return true;
+    peer::WindowInfo info;
+    if (!QueryForeignWindow(r.parent, info)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
     }
+    r.foreignParent = r.parent;
+    r.foreignClientOffset = POINT{info.client.left, info.client.top};
+    return true;
+}
+
+// The window's first rectangle: a child's as given, a top-level's with the defaults filled in.
+RECT FirstRect(const CreateRequest& r)
+{
+    if (r.child) {
+        int x = r.x, y = r.y, width = r.width, height = r.height;
+        if (x == CW_USEDEFAULT)
+            x = y = 0;
+        if (width == CW_USEDEFAULT)
+            width = height = 0;
+        return RECT{x, y, x + width, y + height};
+    }
+    // Inside another process's window: its client area's corner, and no size, unless given.
+    if (r.embedded)
+        return RectWithDefaults(r.x, r.y, r.width, r.height, POINT{0, 0}, SIZE{0, 0});
+    return DefaultTopLevelRect(r.x, r.y, r.width, r.height);
+}
+
+std::unique_ptr<Window> NewWindow(const CreateRequest& r, Window* parentWindow, DWORD threadId)
+{
+    auto window = std::make_unique<Window>();
+    window->cls = r.cls;
+    window->proc = r.cls->proc;
+    window->style = r.style & ~WS_VISIBLE & ~WS_MAXIMIZE & ~WS_MINIMIZE;
+    window->exStyle = r.exStyle;
+    window->instance = r.instance;
+    window->text = r.windowName && !IS_INTRESOURCE(r.windowName) ? r.windowName : L"";
+    window->threadId = threadId;
+    window->extra.assign(static_cast<size_t>(r.cls->wndExtra), 0);
+    if (r.child) {
+        window->parent = r.parent;
+        window->id = reinterpret_cast<UINT_PTR>(r.menu);
+    } else {
+        if (parentWindow)
+            window->owner = RootOf(parentWindow)->handle;
+        // Overlapped windows always carry a caption and a border.
+        if (!(r.style & (WS_POPUP | WS_CHILD)))
+            window->style |= WS_CAPTION | WS_CLIPSIBLINGS;
+        if (r.embedded) {
+            window->foreignParent = r.foreignParent;
+            window->foreignClientOffset = r.foreignClientOffset;
+        }
+    }
+    window->rect = FirstRect(r);
+    window->normalRect = window->rect;
+    window->client = RECT{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
+    return window;
+}
+
+// Makes the window record and puts it into the tree: a child at the bottom of its siblings
+// (creation order is tab order), a top-level window on top, as its owner's last active popup.
+HWND RegisterNewWindow(const CreateRequest& r)
+{
+    const DWORD threadId = CurrentThread()->id;
+    WmGuard guard(WmLock());
+    Window* parentWindow = HasLocalParent(r) ? LookupWindow(r.parent) : nullptr;
+    if (HasLocalParent(r) && !parentWindow) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (r.child && !parentWindow) {
+        SetLastError(ERROR_TLW_WITH_WSCHILD);
+        return nullptr;
+    }
+    HWND hwnd = RegisterWindow(NewWindow(r, parentWindow, threadId));
+    if (!hwnd)
+        return nullptr;
+    Window* w = LookupWindow(hwnd);
+    if (r.child) {
+        parentWindow->children.push_back(hwnd);
+        return hwnd;
+    }
+    TopLevelOrder().insert(TopLevelOrder().begin(), hwnd);
+    w->lastActivePopup = hwnd;
+    if (w->owner)
+        if (Window* owner = LookupWindow(w->owner))
+            owner->lastActivePopup = hwnd;
+    return hwnd;
+}
+
+CREATESTRUCTW CreateStructFor(HWND hwnd, const CreateRequest& r)
+{
+    CREATESTRUCTW cs{r.param,     r.instance, r.menu,       r.parent,   r.height, r.width, r.y, r.x,
+                     static_cast<LONG>(r.style), r.windowName, r.className, r.exStyle};
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    cs.x = w->rect.left;
+    cs.y = w->rect.top;
+    cs.cx = w->rect.right - w->rect.left;
+    cs.cy = w->rect.bottom - w->rect.top;
+    return cs;
+}
+
+// The computer-based-training hook may refuse the window, and so may WM_NCCREATE.
+bool PassNcCreate(HWND hwnd, CREATESTRUCTW& cs)
+{
     bool hooked = false;
     CBT_CREATEWNDW cbt{&cs, HWND_TOP};
     if (CallCbtHook(HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt), hooked)) {
         DestroyWindow(hwnd);
-        return nullptr;
+        return false;
     }
     if (!IsWindow(hwnd))
-        return nullptr;
-
+        return false;
     if (!SendMessageW(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         DestroyWindow(hwnd);
-        return nullptr;
+        return false;
     }
-    {
-        WmGuard guard(WmLock());
-        if (Window* w = LookupWindow(hwnd))
-            w->created = true;
-        else
-            return nullptr;
-    }
-    RecalcClient(hwnd);
-    if (!child) {
-        WmGuard guard(WmLock());
-        Window* w = LookupWindow(hwnd);
-        if (w && parent != HWND_MESSAGE) {
-            EnsureSurface(w);
-            if (WindowBackend* backend = GetWindowBackend()) {
-                NativeWindowInfo info;
-                info.rect = w->rect;
-                info.owner = w->owner;
-                info.taskbarButton =
-                    !embedded && ((exStyle & WS_EX_APPWINDOW) || (!w->owner && !(exStyle & WS_EX_TOOLWINDOW)));
-                info.topmost = (exStyle & WS_EX_TOPMOST) != 0;
-                info.acceptsFocus = !(exStyle & WS_EX_NOACTIVATE);
-                info.title = w->text;
-                info.fixedSize = !(w->style & WS_THICKFRAME);
-                backend->CreateNativeWindow(hwnd, info);
-                w->nativeCreated = true;
-                if (embedded)
-                    backend->EmbedNativeWindow(hwnd, foreignParent, foreignClientOffset);
-                PresentNativeIcon(w);
-            }
-        }
-    }
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    if (!w)
+        return false;
+    w->created = true;
+    return true;
+}
+
+// A top-level window (not a message-only one) gets its backing surface and native window.
+void CreateNativeFor(HWND hwnd, const CreateRequest& r)
+{
+    if (r.child)
+        return;
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(hwnd);
+    if (!w || r.parent == HWND_MESSAGE)
+        return;
+    EnsureSurface(w);
+    WindowBackend* backend = GetWindowBackend();
+    if (!backend)
+        return;
+    NativeWindowInfo info;
+    info.rect = w->rect;
+    info.owner = w->owner;
+    info.taskbarButton =
+        !r.embedded && ((r.exStyle & WS_EX_APPWINDOW) || (!w->owner && !(r.exStyle & WS_EX_TOOLWINDOW)));
+    info.topmost = (r.exStyle & WS_EX_TOPMOST) != 0;
+    info.acceptsFocus = !(r.exStyle & WS_EX_NOACTIVATE);
+    info.title = w->text;
+    info.fixedSize = !(w->style & WS_THICKFRAME);
+    backend->CreateNativeWindow(hwnd, info);
+    w->nativeCreated = true;
+    if (r.embedded)
+        backend->EmbedNativeWindow(hwnd, r.foreignParent, r.foreignClientOffset);
+    PresentNativeIcon(w);
+}
+
+// WM_CREATE (which may refuse the window), the parent's notification, the first WM_SIZE and
+// WM_MOVE.
+bool PassCreate(HWND hwnd, const CreateRequest& r, CREATESTRUCTW& cs)
+{
     if (SendMessageW(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow(hwnd);
-        return nullptr;
+        return false;
     }
     if (!IsWindow(hwnd))
-        return nullptr;
-    if (child && !(exStyle & WS_EX_NOPARENTNOTIFY))
-        SendMessageW(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, LOWORD(reinterpret_cast<UINT_PTR>(menu))),
+        return false;
+    if (r.child && !(r.exStyle & WS_EX_NOPARENTNOTIFY))
+        SendMessageW(r.parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, LOWORD(reinterpret_cast<UINT_PTR>(r.menu))),
                      reinterpret_cast<LPARAM>(hwnd));
     RECT client{};
     GetClientRect(hwnd, &client);
     SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    POINT origin{0, 0};
     {
-        POINT origin{0, 0};
         WmGuard guard(WmLock());
-        if (Window* w = LookupWindow(hwnd))
-            origin = POINT{w->rect.left + w->client.left, w->rect.top + w->client.top};
-        else
-            return nullptr;
-        SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+        Window* w = LookupWindow(hwnd);
+        if (!w)
+            return false;
+        origin = POINT{w->rect.left + w->client.left, w->rect.top + w->client.top};
     }
+    SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+    return true;
+}
+
+// The styles that ask for a mode or visibility take effect once the window exists.
+void ShowAsStyled(HWND hwnd, DWORD style)
+{
     if (style & WS_MAXIMIZE)
         ShowWindow(hwnd, (style & WS_VISIBLE) ? SW_SHOWMAXIMIZED : SW_MAXIMIZE);
     else if (style & WS_MINIMIZE)
         ShowWindow(hwnd, SW_SHOWMINIMIZED);
     if ((style & WS_VISIBLE) && IsWindow(hwnd))
         ShowWindow(hwnd, SW_SHOW);
+}
+
+}  // namespace
+
+HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+{
+    CreateRequest r{exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param};
+    r.cls = FindWindowClass(className);
+    if (!r.cls) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
+    if (!ResolveForeignParent(r))
+        return nullptr;
+    r.embedded = r.foreignParent && (style & WS_CHILD);
+    r.child = (style & WS_CHILD) != 0 && !r.foreignParent;
+
+    HWND hwnd = RegisterNewWindow(r);
+    if (!hwnd)
+        return nullptr;
+    CREATESTRUCTW cs = CreateStructFor(hwnd, r);
+    if (!PassNcCreate(hwnd, cs))
+        return nullptr;
+    RecalcClient(hwnd);
+    CreateNativeFor(hwnd, r);
+    if (!PassCreate(hwnd, r, cs))
+        return nullptr;
+    ShowAsStyled(hwnd, style);
     return IsWindow(hwnd) ? hwnd : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/user/window_backend.h"
 #include "platform/user/winuser.h"
 #include "platform/web/server_window.h"
+#include "platform/web/web_services.h"
 
 #include <cctype>
 
@@ -27,6 +28,11 @@ HRESULT WebBrowserControl::Create(REFIID iid, void** object)
     HRESULT hr = control->QueryInterface(iid, object);
     control->Release();
     return hr;
+}
+
+HRESULT CreateWebBrowserControl(REFIID iid, void** object)
+{
+    return WebBrowserControl::Create(iid, object);
 }
 
 WebBrowserControl::~WebBrowserControl()

@@ -115,6 +115,9 @@ private:
     void Shutdown();
     void ReadHostPreferences();
     bool CreateView();
+    void MakeViewWhenDrawn();
+    void MakeView();
+    static bool EngineCanShowPages();
     void DestroyServerWindow();
     void ReplaceDocument(HtmlDocument* document);
     HRESULT NavigateTo(const std::string& url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData,
@@ -132,6 +135,10 @@ private:
     void OnNewWindow(const std::string& url, const std::string& openerUrl, bool userGesture) override;
     void OnDocumentClick(const std::vector<DomElementSnapshot>& chain) override;
     void OnTitleChanged(const std::string& title) override;
+    void OnPageFocus() override;
+    // What the page asked for with its focus, once the control shows in the user's active
+    // application: the keyboard focus moves into the page.
+    void TakeFocusThePageAsked();
     bool OnContextMenu(int x, int y) override;
 
     IDispatch* FrameObject();
@@ -150,6 +157,7 @@ private:
     std::string m_pendingUrl; // a navigation asked for before the view existed
     std::string m_pendingHeaders;
     bool m_hasPending = false;
+    bool m_pageAskedFocus = false; // an element of the current document took the focus
     bool m_popupBlockedLogged = false; // one line per control, however often a page tries
 
     HtmlDocument* m_document = nullptr;

@@ -171,6 +171,7 @@ bool WebBrowserControl::OnBeforeNavigate(const WebEngineView::Navigation& naviga
 void WebBrowserControl::OnNavigationCommitted(const std::string& url)
 {
     AddRef();
+    m_pageAskedFocus = false; // what the last document asked for is gone with it
     ReplaceDocument(new HtmlDocument(*this, url));
     EventVariant address(url);
     VARIANT args[2] = {address.ByRef(), DispatchArg(static_cast<IWebBrowser2*>(this))};
@@ -264,6 +265,26 @@ void WebBrowserControl::OnDocumentClick(const std::vector<DomElementSnapshot>& c
 {
     if (m_document != nullptr)
         m_document->FireClick(chain);
+}
+
+void WebBrowserControl::OnPageFocus()
+{
+    m_pageAskedFocus = true;
+    TakeFocusThePageAsked();
+}
+
+void WebBrowserControl::TakeFocusThePageAsked()
+{
+    if (!m_pageAskedFocus || m_server == nullptr || !IsWindowVisible(m_server))
+        return; // a hidden page takes the focus when it shows
+    // Only inside the application the user works in: a page never pulls the keyboard away from
+    // another program, nor from a window of ours that belongs to another owner.
+    HWND active = GetActiveWindow();
+    if (active == nullptr || GetAncestor(active, GA_ROOTOWNER) != GetAncestor(m_server, GA_ROOTOWNER))
+        return;
+    m_pageAskedFocus = false;
+    if (GetFocus() != m_server)
+        SetFocus(m_server);
 }
 
 void WebBrowserControl::OnTitleChanged(const std::string& title)

@@ -87,7 +87,8 @@ HRESULT WebBrowserControl::DoVerb(LONG verb, MSG*, IOleClientSite* site, LONG, H
         if (SUCCEEDED(hr)) {
             if (m_inPlaceSite != nullptr)
                 m_inPlaceSite->OnUIActivate();
-            m_view->Focus();
+            if (m_view)
+                m_view->Focus();
         }
         return hr;
     }
@@ -172,7 +173,7 @@ HRESULT WebBrowserControl::ActivateInPlace(HWND parentHint, LPCRECT positionHint
         position = contextPosition;
 
     ReadHostPreferences();
-    if (!m_view && !CreateView()) {
+    if (!m_view && !EngineCanShowPages()) {
         if (frame != nullptr)
             frame->Release();
         if (document != nullptr)
@@ -187,7 +188,10 @@ HRESULT WebBrowserControl::ActivateInPlace(HWND parentHint, LPCRECT positionHint
             document->Release();
         return E_FAIL;
     }
-    SetWindowNativeView(m_server, m_view->Widget());
+    if (m_view)
+        SetWindowNativeView(m_server, m_view->Widget());
+    else
+        MakeViewWhenDrawn();
     m_inPlaceActive = true;
     m_inPlaceSite->OnInPlaceActivate();
     if (frame != nullptr) {
@@ -198,11 +202,47 @@ HRESULT WebBrowserControl::ActivateInPlace(HWND parentHint, LPCRECT positionHint
         document->Release();
     SetObjectRects(&position, &position);
 
-    if (m_hasPending) {
+    if (m_hasPending && m_view) {
         m_hasPending = false;
         m_view->Load(m_pendingUrl, m_pendingHeaders, false);
     }
     return S_OK;
+}
+
+void WebBrowserControl::MakeViewWhenDrawn()
+{
+    // The engine's view (its web context, network session and web process) is made right after
+    // the next redraw of the windows being built: what they show never waits for the engine,
+    // and the page does not wait for anything else (a plain idle would come after every other
+    // pending event and start the page late). Navigations asked for until then start with it.
+    AddRef();
+    g_idle_add_full(
+        GDK_PRIORITY_REDRAW + 10,
+        [](gpointer data) -> gboolean {
+            auto* self = static_cast<WebBrowserControl*>(data);
+            self->MakeView();
+            return G_SOURCE_REMOVE;
+        },
+        this, [](gpointer data) { static_cast<WebBrowserControl*>(data)->Release(); });
+}
+
+void WebBrowserControl::MakeView()
+{
+    if (m_view || m_server == nullptr || !CreateView())
+        return; // made already, deactivated meanwhile, or the display went away
+    SetWindowNativeView(m_server, m_view->Widget());
+    if (GetFocus() == m_server)
+        m_view->Focus();
+    if (m_hasPending) {
+        m_hasPending = false;
+        m_view->Load(m_pendingUrl, m_pendingHeaders, false);
+    }
+}
+
+bool WebBrowserControl::EngineCanShowPages()
+{
+    // The engine needs a display, and the window manager a backend that shows native views.
+    return GetWindowBackend() != nullptr && WebEngineView::DisplayAvailable();
 }
 
 void WebBrowserControl::ReadHostPreferences()
@@ -240,8 +280,7 @@ void WebBrowserControl::ReadHostPreferences()
 
 bool WebBrowserControl::CreateView()
 {
-    // The engine needs a display, and the window manager a backend that shows native views.
-    if (GetWindowBackend() == nullptr || !WebEngineView::DisplayAvailable())
+    if (!EngineCanShowPages())
         return false;
     m_view = std::make_unique<WebEngineView>(static_cast<WebEngineView::Events&>(*this),
                                             (m_hostFlags & DOCHOSTUIFLAG_NO3DBORDER) == 0);
@@ -321,6 +360,7 @@ HRESULT WebBrowserControl::SetObjectRects(LPCRECT position, LPCRECT)
     }
     SetWindowPos(m_server, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    TakeFocusThePageAsked();
     return S_OK;
 }
 

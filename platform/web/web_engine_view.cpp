@@ -1,5 +1,6 @@
 #include "platform/web/web_engine_view.h"
 
+#include "platform/web/warm_web_process.h"
 #include "platform/web/web_context.h"
 #include "platform/web/web_downloads.h"
 
@@ -34,6 +35,27 @@ if (window !== window.top) {
         window.webkit.messageHandlers.morvane.postMessage({type: 'frame', url: location.href});
     });
 }
+)JS";
+
+// The page's own focus requests on the top document: an element that takes the focus (a script's
+// focus(), or the engine honouring autofocus) is reported, so that the host can give the
+// keyboard focus to the view and typing lands there. Where the engine left an autofocus field
+// unfocused because the view itself had no focus yet, the field is focused here, as the page asked.
+const char kFocusScript[] = R"JS(
+document.addEventListener('focusin', function () {
+    window.webkit.messageHandlers.morvane.postMessage({type: 'focus'});
+}, true);
+document.addEventListener('DOMContentLoaded', function () {
+    var active = document.activeElement;
+    if (!active || active === document.body || active === document.documentElement) {
+        var asked = document.querySelector('[autofocus]');
+        if (asked && typeof asked.focus === 'function')
+            asked.focus();
+        active = document.activeElement;
+    }
+    if (active && active !== document.body && active !== document.documentElement)
+        window.webkit.messageHandlers.morvane.postMessage({type: 'focus'});
+});
 )JS";
 
 const char kNoScrollBarsSheet[] =
@@ -112,9 +134,15 @@ bool IsAttachment(WebKitURIResponse* response)
 WebEngineView::WebEngineView(Events& events, bool border) : m_events(events)
 {
     m_content = webkit_user_content_manager_new();
-    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
-                                         "user-content-manager", m_content, nullptr));
+    // Related to a view of ours when there is one: the new page shares its web process.
+    if (WebKitWebView* related = warm_web_process::RelatedView())
+        m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                             "user-content-manager", m_content, nullptr));
+    else
+        m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
+                                             "user-content-manager", m_content, nullptr));
     g_object_ref_sink(m_view);
+    warm_web_process::Joined(m_view);
 
     WebKitSettings* settings = webkit_web_view_get_settings(m_view);
     // Like the control, pages may open windows from scripts; every such request becomes a
@@ -138,10 +166,13 @@ WebEngineView::WebEngineView(Events& events, bool border) : m_events(events)
     WebKitUserScript* frames = webkit_user_script_new_for_world(
         kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
         nullptr, nullptr);
-    webkit_user_content_manager_add_script(m_content, clicks);
-    webkit_user_content_manager_add_script(m_content, frames);
-    webkit_user_script_unref(clicks);
-    webkit_user_script_unref(frames);
+    WebKitUserScript* focus = webkit_user_script_new_for_world(
+        kFocusScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
+        nullptr, nullptr);
+    for (WebKitUserScript* script : {clicks, frames, focus}) {
+        webkit_user_content_manager_add_script(m_content, script);
+        webkit_user_script_unref(script);
+    }
 
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
@@ -168,7 +199,9 @@ WebEngineView::~WebEngineView()
     webkit_web_view_stop_loading(m_view);
     if (m_noScrollBars != nullptr)
         webkit_user_style_sheet_unref(m_noScrollBars);
-    gtk_widget_destroy(m_top);
+    warm_web_process::Left(m_view); // out of the frame around it first, which goes now
+    if (m_top != GTK_WIDGET(m_view))
+        gtk_widget_destroy(m_top);
     g_object_unref(m_top);
     g_object_unref(m_view);
     g_object_unref(m_content);
@@ -388,6 +421,8 @@ void WebEngineView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
     const gchar* uri = webkit_web_view_get_uri(view);
     std::string url = uri ? uri : "";
     if (event == WEBKIT_LOAD_COMMITTED) {
+        if (!self->m_committed)
+            warm_web_process::Committed(view);
         self->m_committed = true;
         self->m_events.OnNavigationCommitted(url);
     } else if (event == WEBKIT_LOAD_FINISHED && self->m_committed) {
@@ -427,6 +462,8 @@ void WebEngineView::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptR
         self->m_events.OnDocumentClick(ReadChain(message));
     else if (type == "frame")
         self->m_events.OnDocumentComplete(StringProperty(message, "url"), false);
+    else if (type == "focus")
+        self->m_events.OnPageFocus();
 }
 
 void WebEngineView::OnTitleNotify(GObject*, GParamSpec*, gpointer data)

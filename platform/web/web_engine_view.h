@@ -43,6 +43,8 @@ public:
         // A click on the main document, with the chain of elements from the target upwards.
         virtual void OnDocumentClick(const std::vector<DomElementSnapshot>& chain) = 0;
         virtual void OnTitleChanged(const std::string& title) = 0;
+        // An element of the main document took the focus (autofocus, a script's focus()).
+        virtual void OnPageFocus() = 0;
         // Return true when the host shows its own menu (or none) instead of the engine's.
         virtual bool OnContextMenu(int x, int y) = 0;
 

@@ -9,12 +9,9 @@
 #include "platform/inet/wininet.h"
 #include "platform/web/engine_call.h"
 #include "platform/web/web_context.h"
+#include "platform/web/web_services.h"
 
 #include <webkit2/webkit2.h>
-
-// The linker is told to keep this symbol (see CMakeLists.txt): nothing calls into this file,
-// and without it the installation below would be left out of the executable.
-extern "C" const int MorvaneUrlCacheStoreAnchor = 1;
 
 namespace {
 
@@ -132,10 +129,10 @@ public:
     }
 };
 
-const bool installed = [] {
-    static WebsiteDataStore store; // lives as long as the process, as the engine's data does
-    SetUrlCacheStore(&store);
-    return true;
-}();
-
 } // namespace
+
+UrlCacheStore& WebsiteDataUrlCache()
+{
+    static WebsiteDataStore store; // lives as long as the process, as the engine's data does
+    return store;
+}

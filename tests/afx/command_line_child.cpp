@@ -37,6 +37,6 @@ CCommandLineApp theApp;
 
 int main(int argc, char** argv)
 {
-    AfxSetBackendFactory([] { return std::make_unique<HeadlessBackend>(); });
+    SetWindowBackend(std::make_unique<HeadlessBackend>());
     return AfxWinMain(argc, argv);
 }

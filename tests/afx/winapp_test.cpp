@@ -60,16 +60,6 @@ END_MESSAGE_MAP()
 
 class WinAppTest : public AfxTest {
 protected:
-    void SetUp() override
-    {
-        AfxTest::SetUp();
-        AfxSetBackendFactory([] { return std::make_unique<HeadlessBackend>(); });
-    }
-    void TearDown() override
-    {
-        AfxSetBackendFactory(nullptr);
-        AfxTest::TearDown();
-    }
     int RunMain()
     {
         std::string program = std::string(MORVANE_BINARY_DIR) + "/tests/afx/afx_tests";
@@ -87,6 +77,17 @@ TEST_F(WinAppTest, RunEndsWhenTheMainWindowIsDestroyed)
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_STREQ(app.m_pszAppName, L"afx_tests");
     EXPECT_EQ(AfxGetInstanceHandle(), app.m_hInstance);
+}
+
+// The entry runs the application only on a started platform: without a display backend it ends
+// at once, with an error, before the application object is asked anything.
+TEST_F(WinAppTest, NothingRunsBeforeThePlatformHasStarted)
+{
+    CTestApp app;
+    SetWindowBackend(nullptr);
+    EXPECT_EQ(RunMain(), 1);
+    EXPECT_TRUE(app.log.empty());
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
 TEST_F(WinAppTest, ADeclinedStartDestroysTheMainWindowAndExits)

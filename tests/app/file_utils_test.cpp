@@ -1,3 +1,4 @@
+#include "platform/startup/platform_startup.h"
 #include "shared/cache_file.h"
 #include "shared/file_md5.h"
 #include "shared/folder_empty.h"
@@ -24,6 +25,8 @@ class FileUtils : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        std::string error;
+        ASSERT_TRUE(StartPlatform(PlatformDisplay::Headless, error)) << error; // shortcuts are COM objects
         home = &ThrowawayHome::Get();
         work = home->Home() + "/utils-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(work);

@@ -95,6 +95,8 @@ TEST_F(OverlayTest, StartsHiddenTranslucentAndOwnedByTheFrame)
     EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA));
     ASSERT_NE(overlay.m_pFrames[3], nullptr);
     EXPECT_EQ(overlay.m_pCurrent, overlay.m_pFrames[0]);
+    // Named by its text, not by the frame's title, which finds the frame alone.
+    EXPECT_EQ(m_backend->GetWindow(overlay.m_hWnd).title, L"缓存清理中，请稍后……");
 }
 
 TEST_F(OverlayTest, SpinnerAndTextSitAtTheirPlacesAt1000By700)

@@ -1,3 +1,4 @@
+#include "platform/startup/platform_startup.h"
 #include "install/first_start_setup.h"
 #include "platform/afx/cwinapp.h"
 #include "platform/com/objbase.h"
@@ -59,6 +60,8 @@ class FirstStartSetup : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        std::string error;
+        ASSERT_TRUE(StartPlatform(PlatformDisplay::Headless, error)) << error; // shortcuts are COM objects
         home = &ThrowawayHome::Get();
         installDir = home->DataHome() + "/Zelqomorvane/morvane";
         desktopEntry = home->Home() + "/Desktop/Zelqo《Morvane》.desktop";

@@ -162,7 +162,7 @@ TEST(ClientFlow, LauncherFirstThenTheFrameWithTheGame)
     EXPECT_EQ(launcher.rect, (Rect{(kScreenW - 1600) / 2, (kScreenH - PanelHeight() - 800) / 2, 1600, 800}))
         << ToString(launcher.rect);
     ClientWindow popup;
-    ASSERT_TRUE(FindPopup(popup));
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup); }, 15000));
     EXPECT_EQ(popup.rect, launcher.rect);
     ClientWindow frame;
     EXPECT_FALSE(FindFrame(frame)) << "the frame showed before the login";
@@ -205,6 +205,36 @@ TEST(ClientFlow, LauncherFirstThenTheFrameWithTheGame)
     EXPECT_TRUE(client.Running());
 }
 
+// The game page comes in the web process that showed the login form: no second process starts
+// for it, so it loads in one that is already warm.
+TEST(ClientFlow, GamePageLoadsInTheLoginFormsWebProcess)
+{
+    DemoSite site({"--autologin", "--autologin-ms", "2000"});
+    ParkPointer();
+    Client client;
+    WaitForLauncher();
+    ClientWindow popup;
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup) && FormShown(popup); }, 60000)) << "the login form never showed";
+    const std::set<pid_t> formProcesses = DescendantsNamed(client.Pid(), "WebKitWebProces");
+    ASSERT_FALSE(formProcesses.empty()) << "no web process shows the form";
+
+    std::set<pid_t> seen;
+    ClientWindow frame;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::set<pid_t> now = DescendantsNamed(client.Pid(), "WebKitWebProces");
+            seen.insert(now.begin(), now.end());
+            return FindFrame(frame) && Screenshot(Rect{frame.rect.x + 2, frame.rect.y + 31, 1, 1}).At(0, 0) ==
+                                           kGamePageBackground;
+        },
+        60000))
+        << "the game page never showed";
+    const std::set<pid_t> gameProcesses = DescendantsNamed(client.Pid(), "WebKitWebProces");
+    EXPECT_FALSE(gameProcesses.empty());
+    for (pid_t pid : seen)
+        EXPECT_TRUE(formProcesses.count(pid)) << "web process " << pid << " started after the form showed";
+}
+
 // The skinned question as the kit draws it on its own: the box on the screen must look the same.
 void ExpectCloseQuestion(const ClientWindow& box)
 {
@@ -238,13 +268,13 @@ TEST(Launcher, KeepsItsKeysAndAsksBeforeClosing)
     Client client;
     ClientWindow launcher = WaitForLauncher();
     ClientWindow popup, box, frame;
-    ASSERT_TRUE(FindPopup(popup));
-    ASSERT_TRUE(WaitFor([&] { return FormShown(popup); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup) && FormShown(popup); }, 60000));
 
     // Enter and Escape end nothing.
     KeysTo(launcher, "Return Escape");
     EXPECT_TRUE(StaysTrue([&] { return FindLauncher(launcher) && FindPopup(popup); }, 1000))
         << "Enter or Escape ended the launcher";
+    EXPECT_EQ(popup.name, kClientTitle) << "every window of the client has a name";
     EXPECT_FALSE(FindMessageBox(box));
 
     // Alt+F4 on the launcher and on the popup asks; cancel leaves both.
@@ -253,6 +283,7 @@ TEST(Launcher, KeepsItsKeysAndAsksBeforeClosing)
         ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 15000)) << "no question on Alt+F4";
         ParkPointer();
         ExpectCloseQuestion(box);
+        EXPECT_EQ(box.name, "关闭提示") << "the box is named by its title line";
         AnswerMessageBox(box, false);
         EXPECT_TRUE(Gone(FindMessageBox));
         EXPECT_TRUE(FindLauncher(launcher));
@@ -327,6 +358,27 @@ TEST(Launcher, LoginFormGetsTheKeysThePopupLetsThrough)
     EXPECT_TRUE(client.Running());
 }
 
+// The page asks for the focus on the user name: the player types at once, without a click, and
+// the keys land in that field. The refused page asks the same, and takes typing the same way.
+TEST(Launcher, LoginFormTakesTypingAsSoonAsItShows)
+{
+    DemoSite site;
+    ParkPointer();
+    Client client;
+    ClientWindow launcher = WaitForLauncher();
+    ClientWindow popup;
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup) && FormShown(popup); }, 60000));
+    TypeKeys("n o b o d y Return");
+    ASSERT_TRUE(WaitFor([&] { return SiteSaid(site, "login refused for user 'nobody'"); }, 30000))
+        << "the keys typed as the form showed did not reach its user name; the site said:\n" << site.Log();
+
+    ASSERT_TRUE(WaitFor([&] { return site.Count("/pc_game_morvane.php") >= 2 && FormShown(popup); }, 60000));
+    TypeKeys("d e m o Tab d e m o Return");
+    EXPECT_TRUE(WaitFor([&] { return SiteSaid(site, "login accepted for user 'demo'"); }, 30000))
+        << "the refused page did not take the keys in its user name; the site said:\n" << site.Log();
+    WaitForFrame();
+}
+
 // A pixel of the launcher picture that is opaque and lies under no part of the popup.
 bool OpaqueLauncherPixel(int& x, int& y)
 {
@@ -383,7 +435,10 @@ TEST(Launcher, PictureShowsTheDesktopThroughItsTransparentPixels)
 
     const Picture picture = SkinPicture(319);
     const Rect buttons[] = {{1325, 171, 24, 24}, {1349, 153, 28, 28}};
-    int transparent = 0, opaque = 0, wrong = 0;
+    // The version text on the plaque, 60 pixels from the right and 33 from the bottom edge.
+    const Rect version{1540, 767, 60, 31};
+    auto inside = [](const Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; };
+    int transparent = 0, opaque = 0, wrong = 0, versionInk = 0;
     std::string first;
     // Looked at again until it matches, for a while: the popup may still be drawing its buttons.
     WaitFor([&] {
@@ -393,9 +448,13 @@ TEST(Launcher, PictureShowsTheDesktopThroughItsTransparentPixels)
         for (int x = 0; x < 1600; ++x) {
             bool underButton = false;
             for (const Rect& b : buttons)
-                underButton |= x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h;
+                underButton |= inside(b, x, y);
             if (underButton)
                 continue;
+            if (inside(version, x, y)) {
+                versionInk += picture.At(x, y) >> 24 == 255 && shown.At(x, y) != (picture.At(x, y) & 0xFFFFFF);
+                continue;
+            }
             const uint32_t a = picture.At(x, y) >> 24;
             uint32_t expected;
             if (a == 0) {
@@ -418,6 +477,7 @@ TEST(Launcher, PictureShowsTheDesktopThroughItsTransparentPixels)
     EXPECT_GT(transparent, 10000);
     EXPECT_GT(opaque, 10000);
     EXPECT_EQ(wrong, 0) << "launcher pixels differ, first " << first;
+    EXPECT_GT(versionInk, 20) << "the version text shows on the plaque";
 }
 
 // Logs in through the demo site and waits for the maximised frame with the game page.
@@ -520,7 +580,7 @@ TEST(BadInput, LauncherOutlivesABrokenLoginPage)
         Client client;
         ClientWindow launcher = WaitForLauncher();
         ClientWindow popup, box, frame;
-        ASSERT_TRUE(FindPopup(popup));
+        ASSERT_TRUE(WaitFor([&] { return FindPopup(popup); }, 15000));
         EXPECT_TRUE(StaysTrue([&] { return FindLauncher(launcher) && !FindFrame(frame); }, 3000))
             << "the broken page ended the launcher or led to the frame";
         ClickAt(popup.rect.x + 1349 + 14, popup.rect.y + 153 + 14);

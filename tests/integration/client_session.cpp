@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -135,8 +137,10 @@ void Collect(Display* d, Window w, int depth, std::vector<ClientWindow>& out)
             int x = 0, y = 0;
             Window child;
             XTranslateCoordinates(d, c, root, 0, 0, &x, &y, &child);
+            Window owner = 0;
+            const bool owned = XGetTransientForHint(d, c, &owner) != 0 && owner != 0;
             out.push_back({c, TextProperty(d, c, "_NET_WM_NAME"), Rect{x, y, attributes.width, attributes.height},
-                           attributes.override_redirect != False});
+                           attributes.override_redirect != False, owned});
         } else if (depth < 2) {
             Collect(d, c, depth + 1, out);
         }
@@ -265,6 +269,44 @@ bool Client::Running()
     return true;
 }
 
+std::set<pid_t> DescendantsNamed(pid_t ancestor, const std::string& name)
+{
+    // /proc/<pid>/stat: "pid (comm) state ppid ..."; the name may hold blanks and parentheses,
+    // so it ends at the last ')'.
+    std::map<pid_t, std::pair<pid_t, std::string>> processes;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pidText = entry.path().filename().string();
+        if (pidText.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // A process may end while we read: its file then reads as nothing.
+        std::string stat;
+        if (FILE* in = std::fopen((entry.path() / "stat").c_str(), "r")) {
+            char buffer[1024];
+            const size_t got = std::fread(buffer, 1, sizeof buffer, in);
+            stat.assign(buffer, got);
+            std::fclose(in);
+        }
+        const size_t open = stat.find('(');
+        const size_t close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size())
+            continue; // the process ended while we read
+        const pid_t parent = static_cast<pid_t>(std::atoi(stat.c_str() + close + 4));
+        processes[static_cast<pid_t>(std::stoi(pidText))] = {parent, stat.substr(open + 1, close - open - 1)};
+    }
+    std::set<pid_t> found;
+    for (const auto& [pid, process] : processes) {
+        if (process.second.rfind(name, 0) != 0)
+            continue;
+        for (pid_t up = process.first; up > 1; up = processes.count(up) ? processes[up].first : 0) {
+            if (up == ancestor) {
+                found.insert(pid);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 int Client::WaitForExit(int timeoutMs)
 {
     WaitFor([this] { return !Running(); }, timeoutMs);
@@ -293,19 +335,28 @@ std::vector<ClientWindow> ClientWindows()
 
 bool FindLauncher(ClientWindow& out)
 {
-    return FindBy([](const ClientWindow& w) { return w.name == kClientTitle && w.rect.w == 1600 && w.rect.h == 800; },
-                  out);
+    // The popup over the launcher has the same name and size; it is told apart as the owned one
+    // once the launcher is mapped (the owner hint follows then), so two unowned candidates mean
+    // the hint is still on its way.
+    int candidates = 0;
+    for (const ClientWindow& w : ClientWindows())
+        if (!w.owned && w.name == kClientTitle && w.rect.w == 1600 && w.rect.h == 800) {
+            out = w;
+            ++candidates;
+        }
+    return candidates == 1;
 }
 
 bool FindPopup(ClientWindow& out)
 {
-    return FindBy([](const ClientWindow& w) { return w.name.empty() && w.rect.w == 1600 && w.rect.h == 800; }, out);
+    return FindBy([](const ClientWindow& w) { return w.owned && w.rect.w == 1600 && w.rect.h == 800; }, out);
 }
 
 bool FindFrame(ClientWindow& out)
 {
-    return FindBy([](const ClientWindow& w) { return w.name == kClientTitle && !(w.rect.w == 1600 && w.rect.h == 800); },
-                  out);
+    return FindBy(
+        [](const ClientWindow& w) { return !w.owned && w.name == kClientTitle && !(w.rect.w == 1600 && w.rect.h == 800); },
+        out);
 }
 
 bool FindMessageBox(ClientWindow& out)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ private:
     int signal_ = 0;
 };
 
+// The processes descended from `ancestor` whose program name starts with `name` (as the kernel
+// keeps it: "WebKitWebProces" for the web engine's content processes), by process id.
+std::set<pid_t> DescendantsNamed(pid_t ancestor, const std::string& name);
+
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
     bool operator==(const Rect&) const = default;
@@ -82,6 +87,7 @@ struct ClientWindow {
     std::string name;
     Rect rect; // on the screen
     bool popup = false; // placed by the program itself, past any window manager (menus, tooltips)
+    bool owned = false; // kept above another window of the client (WM_TRANSIENT_FOR)
 };
 
 // The client's mapped top-level windows, topmost last.

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "res/resource.h"
 #include "tests/integration/client_session.h"
 #include "tests/integration/web_processes.h"
 
@@ -469,7 +470,7 @@ TEST(GameWindow, AnotherUserCanNeitherPostNorSendToTheFrameOrTheGameWindow)
             std::string socket;
             std::vector<uint8_t> request;
         } attempts[] = {
-            {"the frame's refresh button", frameSocket, MessageRequest(kPost, frameHandle, kCommand, 1021)},
+            {"the frame's refresh button", frameSocket, MessageRequest(kPost, frameHandle, kCommand, IDC_FRAME_REFRESH)},
             {"closing the frame", frameSocket, MessageRequest(kSend, frameHandle, kClose, 0)},
             {"reloading the game page", gameSocket, MessageRequest(kPost, gameHandle, kRefresh, 0)},
             {"closing the game window", gameSocket, MessageRequest(kSend, gameHandle, kClose, 0)},

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "frame/cache_clean.h"
-#include "platform/backend/gtk/gtk_init.h"
+#include "platform/startup/platform_startup.h"
 #include "platform/com/html_interfaces.h"
 #include "platform/com/ole.h"
 #include "platform/com/oleauto.h"
@@ -228,7 +228,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     RegisterStubBrowser();
     std::string error;
-    if (!InitGtkBackend(error)) {
+    if (!StartPlatform(PlatformDisplay::X11, error)) {
         std::fprintf(stderr, "url_cache_test: %s\n", error.c_str());
         return 1;
     }

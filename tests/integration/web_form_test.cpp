@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/startup/platform_startup.h"
 #include "install/update_log.h"
 #include "login/web_form_login.h"
 #include "platform/backend/gtk/gtk_backend.h"
@@ -376,7 +377,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     RegisterStubBrowser();
     std::string error;
-    if (!InitGtkBackend(error)) {
+    if (!StartPlatform(PlatformDisplay::X11, error)) {
         std::fprintf(stderr, "web_form_test: %s\n", error.c_str());
         return 1;
     }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/startup/platform_startup.h"
 #include "platform/backend/gtk/gtk_backend.h"
 #include "platform/com/ole.h"
 #include "platform/core/cstring.h"
@@ -144,7 +145,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     RegisterStubBrowser();
     std::string error;
-    if (!InitGtkBackend(error)) {
+    if (!StartPlatform(PlatformDisplay::X11, error)) {
         std::fprintf(stderr, "web_view_test: %s\n", error.c_str());
         return 1;
     }

@@ -4,6 +4,7 @@
 
 #include "app/confirm_uninstall.h"
 #include "platform/core/process.h"
+#include "res/resource.h"
 #include "tests/support/throwaway_home.h"
 
 #include <chrono>
@@ -29,14 +30,14 @@ const bool g_recordedChild = [] {
     _exit(0);
 }();
 
-// The box of the running question: the thread's visible window with a close button 1001.
+// The box of the running question: the thread's visible window with the box's close button.
 HWND FindBox()
 {
     HWND found = nullptr;
     ::EnumThreadWindows(
         ::GetCurrentThreadId(),
         [](HWND hwnd, LPARAM lParam) -> BOOL {
-            if (::IsWindowVisible(hwnd) && ::GetDlgItem(hwnd, 1001) != nullptr) {
+            if (::IsWindowVisible(hwnd) && ::GetDlgItem(hwnd, IDC_BOX_CLOSE) != nullptr) {
                 *reinterpret_cast<HWND*>(lParam) = hwnd;
                 return FALSE;
             }
@@ -48,6 +49,9 @@ HWND FindBox()
 
 // What the "user" answers once the box shows: the id of the button to click, or WM_CLOSE.
 UINT g_answer = 0;
+// The box as the desktop saw it when it showed.
+HeadlessBackend* g_screen = nullptr;
+HeadlessBackend::Window g_shownBox;
 
 void CALLBACK AnswerWhenShown(HWND, UINT, UINT_PTR timer, DWORD)
 {
@@ -55,6 +59,7 @@ void CALLBACK AnswerWhenShown(HWND, UINT, UINT_PTR timer, DWORD)
     if (box == nullptr)
         return;
     ::KillTimer(nullptr, timer);
+    g_shownBox = g_screen->GetWindow(box);
     if (g_answer == WM_CLOSE)
         ::PostMessageW(box, WM_CLOSE, 0, 0);
     else
@@ -66,6 +71,7 @@ protected:
     void SetUp() override
     {
         KitTest::SetUp();
+        g_screen = m_backend;
         home = &ThrowawayHome::Get();
         cacheDir = home->DataHome() + "/cache";
         copy = cacheDir + "/Zelqomorvanetmpu.exe";
@@ -116,6 +122,14 @@ TEST_F(ConfirmUninstallTest, NoChangesNothing)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_FALSE(fs::exists(record)) << "no process was started, answer " << answer;
     }
+}
+
+// Asked with no window of the client open, the box stands alone on the taskbar, under its title.
+TEST_F(ConfirmUninstallTest, TheQuestionIsNamedOnTheTaskbar)
+{
+    Answer(IDCANCEL);
+    EXPECT_TRUE(g_shownBox.taskbarButton);
+    EXPECT_EQ(g_shownBox.title, L"卸载");
 }
 
 TEST_F(ConfirmUninstallTest, YesStartsACopyFromTheCacheFolderWithTheProgramsPath)

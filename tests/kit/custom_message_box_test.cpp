@@ -2,6 +2,7 @@
 // cut of a long text, its results, dragging by the background and the default title.
 #include "kit_test_support.h"
 
+#include "res/resource.h"
 #include "ui/custom_message_box.h"
 #include "ui/gdiplus_bitmap_resource.h"
 
@@ -169,7 +170,7 @@ TEST_F(MessageBoxTest, OnlyTheOkButtonSaysYes)
     const Case cases[] = {
         {"OK", click(IDOK), IDOK},
         {"cancel", click(IDCANCEL), IDCANCEL},
-        {"close button", click(1001), IDCANCEL},
+        {"close button", click(IDC_BOX_CLOSE), IDCANCEL},
         {"WM_CLOSE", [](KitTest*, HeadlessBackend*, CScriptedBox& b) { b.SendMessage(WM_CLOSE); }, IDCANCEL},
     };
     for (const Case& c : cases) {
@@ -216,6 +217,37 @@ TEST_F(MessageBoxTest, WithoutTextsTheTitleIsTheGreeting)
     box.DoModal();
     EXPECT_EQ(box.Title(), CString(L"温馨提示"));
     EXPECT_GT(white, 10);
+}
+
+// The window's own title, which the taskbar and the window list show: the box's title line, or the
+// client title when the line is empty (never a window without a name).
+TEST_F(MessageBoxTest, TheWindowIsNamedByItsTitleLineElseByTheClient)
+{
+    struct Case {
+        bool setTexts;
+        const wchar_t* titleLine;
+        const wchar_t* windowTitle;
+    };
+    const Case cases[] = {
+        {true, L"卸载", L"卸载"},
+        {false, nullptr, L"温馨提示"},
+        {true, L"", L"《Morvane》微端"},
+    };
+    for (const Case& c : cases) {
+        CScriptedBox box;
+        if (c.setTexts)
+            box.SetTexts(c.titleLine, L"您是否确认卸载《Morvane》？");
+        CString text;
+        std::wstring native;
+        box.steps = {[&](CScriptedBox& b) {
+            b.GetWindowText(text);
+            native = m_backend->GetWindow(b.m_hWnd).title;
+            b.EndDialog(IDCANCEL);
+        }};
+        box.DoModal();
+        EXPECT_EQ(text, CString(c.windowTitle));
+        EXPECT_EQ(native, std::wstring(c.windowTitle)) << "the desktop shows the window's own title";
+    }
 }
 
 } // namespace

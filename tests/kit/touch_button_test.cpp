@@ -191,4 +191,19 @@ TEST_F(TouchButtonTest, TheTooltipControlExistsOnlyForAText)
     EXPECT_EQ(::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
 }
 
+// One move onto the button, then the pointer rests: the tip comes after its delay, although the
+// button makes its tooltip anew on hover, after that move.
+TEST_F(TouchButtonTest, TheTipShowsWhileThePointerRestsOnTheButton)
+{
+    MakeButton(82, 34, kOkNormal, kOkNormal, kOkNormal);
+    button.SetToolTipText(L"关闭");
+    ASSERT_EQ(::GetActiveWindow(), parent.m_hWnd);
+    POINT p = ScreenPoint(button.m_hWnd, 37, 13);
+    m_backend->MoveMouse(p.x, p.y);
+    EXPECT_TRUE(PumpUntil([&] {
+        HWND tip = ToolTipWindow();
+        return tip != nullptr && ::IsWindowVisible(tip);
+    })) << "the resting pointer never got the tip";
+}
+
 } // namespace

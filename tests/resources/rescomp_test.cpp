@@ -52,7 +52,13 @@ TEST_F(Rescomp, BrokenScriptsNameTheLine)
         {"ICON 1 \"test.res.txt\"\n", "test.res.txt:1: not an icon file"},
         {"VERSIONINFO\n  FILEVERSION 1.2.3.4.5\nEND\n", "test.res.txt:2: a version is up to four numbers"},
         {"FROB 1\n", "test.res.txt:1: unknown statement FROB"},
+        {"SYMBOLS \"ids.h\"\nMENU IDR_NOT_THERE\nEND\n", "test.res.txt:2: not a number: IDR_NOT_THERE"},
+        {"SYMBOLS \"twice.h\"\n", "test.res.txt:1: twice.h:3: IDR_MENU is defined twice"},
+        {"SYMBOLS \"bad.h\"\n", "test.res.txt:1: bad.h:1: a symbol is \"#define NAME number\""},
     };
+    std::ofstream(dir + "/ids.h") << "#pragma once\n#define IDR_MENU 151 // the tray menu\n";
+    std::ofstream(dir + "/twice.h") << "#define IDR_MENU 151\n\n#define IDR_MENU 152\n";
+    std::ofstream(dir + "/bad.h") << "#define IDR_MENU (150 + 1)\n";
     for (const auto& row : table) {
         EXPECT_EQ(Compile(row.script), 1) << row.script;
         EXPECT_NE(messages.find(row.message), std::string::npos) << messages;
@@ -67,4 +73,19 @@ TEST_F(Rescomp, BuildSettingsAreSubstituted)
     std::string blob((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The text is stored as UTF-32LE: look for "127" in that form.
     EXPECT_NE(blob.find(std::string("1\0\0\0" "2\0\0\0" "7\0\0\0", 12)), std::string::npos);
+}
+
+TEST_F(Rescomp, NamedIdsComeFromTheSymbolsHeader)
+{
+    std::ofstream(dir + "/ids.h") << "// ids\n#pragma once\n#define IDR_MENU 151 // the menu\n#define ID_EXIT 0x7FE9\n";
+    // The same menu, once with numbers and once with the header's names, compiles to the same blob.
+    ASSERT_EQ(Compile("MENU 151\n  POPUP \"p\"\n    MENUITEM 32745 \"退出\"\n  END\nEND\n"), 0) << messages;
+    std::ifstream numbered(dir + "/out.rsrc", std::ios::binary);
+    const std::string byNumber((std::istreambuf_iterator<char>(numbered)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(Compile("SYMBOLS \"ids.h\"\nMENU IDR_MENU\n  POPUP \"p\"\n    MENUITEM ID_EXIT \"退出\"\n  END\nEND\n"), 0)
+        << messages;
+    std::ifstream named(dir + "/out.rsrc", std::ios::binary);
+    const std::string byName((std::istreambuf_iterator<char>(named)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(byNumber.empty());
+    EXPECT_EQ(byName, byNumber);
 }

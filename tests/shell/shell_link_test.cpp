@@ -39,6 +39,7 @@ protected:
         work = home->Home() + "/links-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(work);
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        RegisterClassFactory(CLSID_ShellLink, &CreateShellLink); // as the platform's start-up does
         ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_ALL, IID_IShellLinkW,
                                    reinterpret_cast<LPVOID*>(&link)),
                   S_OK);

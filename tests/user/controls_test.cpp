@@ -219,6 +219,71 @@ TEST_F(UserTest, TooltipShowsTheToolTextAfterHoveringAndHidesOnLeave)
     ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(tip); }));
 }
 
+// A tooltip with one tool over a button of an active frame, fed with the button's mouse messages.
+class TooltipTest : public UserTest {
+protected:
+    void MakeTooltipOverButton(UINT initialMs)
+    {
+        frame = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 800, 600);
+        button = MakeWindow(WS_CHILD | WS_VISIBLE, 278, 3, 85, 24, frame, 1004);
+        tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, 0, 0, 0, 0, button, nullptr, nullptr, nullptr);
+        wchar_t text[] = L"刷新";
+        TOOLINFOW ti{sizeof ti, 0, button, 1, {0, 0, 85, 24}, nullptr, text, 0, nullptr};
+        SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+        SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, static_cast<LPARAM>(initialMs));
+        rec.handler = [this](HWND h, UINT m, WPARAM wp, LPARAM lp, LRESULT&) {
+            if (relay && h == button && m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) {
+                MSG msg{h, m, wp, lp, 0, {}};
+                SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+            }
+            return false;
+        };
+    }
+    bool TipShown() const { return IsWindowVisible(tip) != 0; }
+
+    HWND frame = nullptr, button = nullptr, tip = nullptr;
+    bool relay = true;
+};
+
+// Moves the pointer on by a pixel inside the button each time its timer fires.
+HeadlessBackend* g_moverScreen = nullptr;
+int g_moverStep = 0;
+
+void CALLBACK MovePointerOn(HWND, UINT, UINT_PTR, DWORD)
+{
+    g_moverScreen->MoveMouse(290 + g_moverStep++ % 40, 10);
+}
+
+TEST_F(TooltipTest, ShowsWhileThePointerMovesOnInsideItsTool)
+{
+    MakeTooltipOverButton(200);
+    // The delay runs from entering the tool: moving on inside it, here every 20 ms (about ten
+    // times within the delay), does not start it again.
+    g_moverScreen = screen;
+    g_moverStep = 0;
+    UINT_PTR mover = SetTimer(nullptr, 0, 20, MovePointerOn);
+    EXPECT_TRUE(PumpUntil([&] { return TipShown(); })) << "the tip never showed while the pointer moved on";
+    KillTimer(nullptr, mover);
+}
+
+TEST_F(TooltipTest, MadeAnewUnderTheRestingPointerItShowsAfterItsDelay)
+{
+    // The skinned buttons make their tooltip again on hover, after the pointer's last move:
+    // told to update, the new tooltip starts its delay from the tool the pointer rests on.
+    MakeTooltipOverButton(20);
+    relay = false;
+    screen->MoveMouse(300, 10);
+    Pump();
+    SendMessageW(tip, TTM_UPDATE, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return TipShown(); })) << "the resting pointer never got its tip";
+    wchar_t shown[16] = {};
+    TOOLINFOW current{};
+    current.cbSize = sizeof current;
+    current.lpszText = shown;
+    ASSERT_TRUE(SendMessageW(tip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&current)));
+    EXPECT_EQ(current.hwnd, button);
+}
+
 TEST_F(UserTest, TooltipOfAnInactiveWindowStaysHidden)
 {
     HWND frame = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 800, 600);

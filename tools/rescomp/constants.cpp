@@ -29,6 +29,8 @@ std::optional<std::uint32_t> LookupConstant(const std::string& name)
         {"BS_AUTOCHECKBOX", 0x3}, {"BS_GROUPBOX", 0x7}, {"BS_OWNERDRAW", 0xB},
         // Static styles.
         {"SS_LEFT", 0x0}, {"SS_CENTER", 0x1}, {"SS_RIGHT", 0x2}, {"SS_NOTIFY", 0x100},
+        // The dialog manager's own control ids.
+        {"IDOK", 1}, {"IDCANCEL", 2},
         // Virtual keys.
         {"VK_BACK", 0x08}, {"VK_TAB", 0x09}, {"VK_RETURN", 0x0D}, {"VK_ESCAPE", 0x1B},
         {"VK_SPACE", 0x20}, {"VK_DELETE", 0x2E}, {"VK_F1", 0x70}, {"VK_F2", 0x71}, {"VK_F3", 0x72},

@@ -116,6 +116,9 @@ void ScriptCompiler::CompileStatement(const ScriptLine& line)
     } else if (keyword == "BITMAP") {
         ExpectTokens(line, 3, 3);
         CompileFile(line, kBitmapType, {}, 1);
+    } else if (keyword == "SYMBOLS") {
+        ExpectTokens(line, 2, 2);
+        ReadSymbols(line);
     } else if (keyword == "DATA") {
         ExpectTokens(line, 4, 4);
         const Token& type = line.tokens[1];
@@ -163,6 +166,26 @@ void ScriptCompiler::FinishStringTable()
         for (const std::u32string& text : texts)
             out.text(text);
         Add(where, kStringType, {}, ResourceName{bundleId, {}}, out.take());
+    }
+}
+
+void ScriptCompiler::ReadSymbols(const ScriptLine& line)
+{
+    const std::vector<std::uint8_t> bytes = ReadFile(line, 1);
+    std::istringstream header(std::string(bytes.begin(), bytes.end()));
+    std::string text;
+    for (int number = 1; std::getline(header, text); ++number) {
+        std::istringstream words(text.substr(0, text.find("//")));
+        std::string directive, name, value, rest;
+        words >> directive >> name >> value >> rest;
+        if (directive != "#define")
+            continue;
+        const std::string where = line.tokens[1].text + ":" + std::to_string(number) + ": ";
+        std::int64_t v;
+        if (name.empty() || !rest.empty() || !ParseInteger(value, v) || v < 0)
+            Fail(line, where + "a symbol is \"#define NAME number\"");
+        if (!m_symbols.emplace(name, static_cast<std::uint32_t>(v)).second)
+            Fail(line, where + name + " is defined twice");
     }
 }
 
@@ -472,9 +495,12 @@ std::int64_t ScriptCompiler::SignedNumber(const ScriptLine& line, size_t index) 
     std::int64_t v;
     if (!token.quoted && ParseInteger(token.text, v))
         return v;
-    if (!token.quoted)
+    if (!token.quoted) {
         if (auto constant = LookupConstant(token.text))
             return *constant;
+        if (auto symbol = m_symbols.find(token.text); symbol != m_symbols.end())
+            return symbol->second;
+    }
     Fail(line, "not a number: " + token.text);
 }
 

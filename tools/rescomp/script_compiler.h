@@ -15,6 +15,8 @@
 //     STRINGS <language> <codepage> / VALUE "key" "text" ... / END
 //   END
 //   ICON <id> "file.ico"     BITMAP <id> "file.bmp"     DATA <type> <id> "file"
+//   SYMBOLS "resource.h"     named ids for the statements after it: the header's
+//                            "#define NAME number" lines (the header the C++ code includes too)
 // Flags are numbers or constants joined by '|' without blanks. Relative file names are taken
 // from the script's folder.
 #pragma once
@@ -60,6 +62,7 @@ private:
     void CompileFile(const ScriptLine& line, std::uint32_t typeId, const std::u32string& typeName,
                      size_t nameIndex);
     void FinishStringTable();
+    void ReadSymbols(const ScriptLine& line);
 
     const ScriptLine& NextLine(const ScriptLine& blockHead);
     static bool IsEnd(const ScriptLine& line);
@@ -84,4 +87,5 @@ private:
     int m_stringTableLine = 0;
     std::vector<CompiledResource> m_resources;
     std::vector<std::string> m_filesRead;
+    std::map<std::string, std::uint32_t> m_symbols;  // from SYMBOLS headers
 };

@@ -1,0 +1,116 @@
+// The web layer for the executable: web_services.h served by the web module, which is mapped
+// the first time a WebBrowser control or the engine's data is asked for. Until then the process
+// holds none of the engine's libraries: the windowless roles and the launcher picture never
+// wait for them.
+//
+// The module's bytes are part of the executable (the client copies itself when it installs and
+// updates, and the module must go with it); they are loaded from an anonymous memory file.
+#include "platform/inet/url_cache_store.h"
+#include "platform/web/web_module.h"
+#include "platform/web/web_services.h"
+
+#include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+__asm__(".pushsection .rodata.morvane_web,\"a\",@progbits\n"
+        ".balign 64\n"
+        ".globl morvane_web_module_begin\n"
+        ".type morvane_web_module_begin, @object\n"
+        "morvane_web_module_begin:\n"
+        ".incbin \"" MORVANE_WEB_MODULE_FILE "\"\n"
+        ".globl morvane_web_module_end\n"
+        "morvane_web_module_end:\n"
+        ".popsection\n");
+
+extern "C" const unsigned char morvane_web_module_begin[];
+extern "C" const unsigned char morvane_web_module_end[];
+
+namespace {
+
+bool WriteAll(int fd, const unsigned char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+const WebModule* LoadModule()
+{
+    const int fd = memfd_create("morvane-web", MFD_CLOEXEC);
+    if (fd < 0) {
+        std::perror("web: no memory file for the web engine's module");
+        return nullptr;
+    }
+    const size_t size = static_cast<size_t>(morvane_web_module_end - morvane_web_module_begin);
+    const WebModule* module = nullptr;
+    if (!WriteAll(fd, morvane_web_module_begin, size)) {
+        std::perror("web: the web engine's module cannot be written");
+    } else {
+        const std::string path = "/proc/self/fd/" + std::to_string(fd);
+        // Every symbol now: a module that does not fit this executable fails here, not at the
+        // first call that happens to need the missing one.
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr)
+            std::fprintf(stderr, "web: the web engine cannot be loaded: %s\n", dlerror());
+        else if ((module = static_cast<const WebModule*>(dlsym(handle, kWebModuleSymbol))) == nullptr)
+            std::fprintf(stderr, "web: the web engine's module has no %s\n", kWebModuleSymbol);
+    }
+    close(fd); // the mapping keeps what it needs
+    return module;
+}
+
+// Null when the module cannot be loaded; it is tried once.
+const WebModule* Module()
+{
+    static std::once_flag once;
+    static const WebModule* module = nullptr;
+    std::call_once(once, [] { module = LoadModule(); });
+    return module;
+}
+
+// The engine's URL cache, loading the engine at the first call (the cache cleaner's, which
+// comes from a worker thread; the store carries it to the engine's thread).
+class LoadingUrlCache final : public UrlCacheStore {
+public:
+    std::optional<std::vector<UrlCacheRecord>> List() override
+    {
+        const WebModule* module = Module();
+        if (module == nullptr)
+            return std::nullopt;
+        return module->websiteDataUrlCache().List();
+    }
+    bool Delete(const std::wstring& sourceUrl) override
+    {
+        const WebModule* module = Module();
+        return module != nullptr && module->websiteDataUrlCache().Delete(sourceUrl);
+    }
+};
+
+} // namespace
+
+HRESULT CreateWebBrowserControl(REFIID iid, void** object)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    *object = nullptr;
+    const WebModule* module = Module();
+    if (module == nullptr)
+        return E_FAIL;
+    return module->createWebBrowserControl(iid, object);
+}
+
+UrlCacheStore& WebsiteDataUrlCache()
+{
+    static LoadingUrlCache cache;
+    return cache;
+}
