@@ -165,6 +165,16 @@ TEST(WindowModes, LauncherAndFrameKeepTheirGeometryOnThisDesktop)
     if (!d.wmSizesMaximised && d.wm != "i3") {
         EXPECT_EQ(launcher.rect, d.Centred(1600, 800)) << ToString(launcher.rect);
     }
+    // The login popup lies exactly over the launcher picture, wherever the desktop put it.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const ClientWindow& w : ClientWindows())
+                if (w.id != launcher.id && w.rect.w == launcher.rect.w && w.rect.h == launcher.rect.h)
+                    return FindScaledLauncher(d, launcher) && w.rect == launcher.rect;
+            return false;
+        },
+        15000))
+        << "the login popup is not over the launcher at " << ToString(launcher.rect);
 
     // Maximised after the login: the work area, never under the panel.
     ClientWindow frame;
