@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/integration/client_session.h"
+#include "tests/integration/web_processes.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ TEST(WindowModes, LauncherAndFrameKeepTheirGeometryOnThisDesktop)
         << ToString(frame.rect) << " instead of " << ToString(maximised);
     EXPECT_FALSE(FullScreenState(frame));
     Sleep(1000);
+    ExpectWebContentSandboxed();
 
     // The restore button: 1000 × 700 at its centred place in one piece, not at (0, 0).
     ClickTitleButton(d, frame, 57);
