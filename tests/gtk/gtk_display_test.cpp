@@ -589,7 +589,9 @@ TEST_F(Desktop, TheWindowsOwnGeometryWinsInEveryMode)
 
     SendMessageW(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_FALSE(IsZoomed(frame));
-    EXPECT_TRUE(XRectIs(frame, {460, 190, 1460, 890})) << "restored at its place";
+    EXPECT_TRUE(XRectIs(frame, {460, 190, 1460, 890}))
+        << "restored at its place, not at " << XRect(frame).left << "," << XRect(frame).top << " - "
+        << XRect(frame).right << "," << XRect(frame).bottom << " " << NetWmState(frame);
 }
 
 } // namespace
