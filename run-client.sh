@@ -68,7 +68,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 if [ "$real_home" -eq 0 ]; then
-  rm -rf "$run/home"
+  rm -rf "${run:?}/home"
   export HOME="$run/home"
   export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
   mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$HOME/Desktop"

@@ -135,7 +135,7 @@ fi
 frame_line() { client_window ' [0-9]+x[0-9]+\+0\+0 '; }
 game_shown() { found frame_line && pixel_is 2 31 "$game_background"; }
 if wait_until 600 game_shown; then
-  read -r fx fy fw fh <<<"$(frame_line | window_geometry)"
+  read -r fx fy fw _ <<<"$(frame_line | window_geometry)"
   # The title strip and the page's first rows: the page's animation and clock are below them.
   shoot_settled frame "${fw}x50+${fx}+${fy}"
 else
