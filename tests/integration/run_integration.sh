@@ -2,7 +2,8 @@
 # Runs one integration test in a world of its own, so that tests can run in parallel and never
 # touch the user's files:
 #   - a throw-away HOME with its own XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and
-#     XDG_RUNTIME_DIR, removed afterwards;
+#     XDG_RUNTIME_DIR, removed afterwards; with --home DIR, the caller's folder DIR as HOME instead,
+#     kept afterwards, and the caller's XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME if set;
 #   - a private X server (Xvfb on a display number it picks itself);
 #   - a private D-Bus session bus (dbus-run-session);
 #   - the demo platform site on a free port of 127.0.0.1, announced to the test as
@@ -33,6 +34,7 @@ set -euo pipefail
 demo_site=""
 screen="1920x1080x24"
 keep=0
+home=""
 own_network=0
 desktop=0
 compositor=0
@@ -49,6 +51,7 @@ while [ $# -gt 0 ]; do
     --wm) wm="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
     --own-network) own_network=1; shift ;;
+    --home) home="$(cd "$2" && pwd)"; shift 2 ;;
     --) shift; break ;;
     *) break ;;
   esac
@@ -104,10 +107,15 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-export HOME="$work/home"
-export XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_CACHE_HOME="$HOME/.cache"
+if [ -z "$home" ]; then
+  export HOME="$work/home"
+  unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
+else
+  export HOME="$home"
+fi
+export XDG_DATA_HOME="${XDG_DATA_HOME:-$HOME/.local/share}"
+export XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-$HOME/.config}"
+export XDG_CACHE_HOME="${XDG_CACHE_HOME:-$HOME/.cache}"
 export XDG_RUNTIME_DIR="$work/runtime"
 export MORVANE_TEST_WORK="$work"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$HOME/Desktop" "$XDG_RUNTIME_DIR"
