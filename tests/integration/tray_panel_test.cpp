@@ -88,12 +88,18 @@ Picture TrayPicture()
     return picture;
 }
 
-// Where the panel shows the picture: the place in the panel's strip where every opaque pixel
+// The right end of the panel, where each of the harness's panels keeps its tray. The taskbar,
+// at the left end, draws the frame's button with the same picture, at times pixel for pixel (as
+// xfce4-panel's window buttons do at this size): a copy that is no icon of a tray, and that goes
+// with the frame when the frame hides.
+constexpr Rect kTrayEnd{1920 - 480, 1080 - 40, 480, 40};
+
+// Where the tray shows the picture: the place in the panel's tray end where every opaque pixel
 // of the picture is on the screen as it is (the tray draws it pixel for pixel at 32 pixels).
 std::optional<Rect> FindIcon(const Picture& picture)
 {
-    const int panel = 40;
-    const Pixels strip = Screenshot(Rect{0, 1080 - panel, 1920, panel});
+    const int panel = kTrayEnd.h;
+    const Pixels strip = Screenshot(kTrayEnd);
     std::vector<std::pair<int, int>> opaque;
     for (int y = 0; y < picture.h; ++y)
         for (int x = 0; x < picture.w; ++x)
@@ -110,7 +116,7 @@ std::optional<Rect> FindIcon(const Picture& picture)
                     break;
                 }
             if (all)
-                return Rect{left, 1080 - panel + top, picture.w, picture.h};
+                return Rect{kTrayEnd.x + left, kTrayEnd.y + top, picture.w, picture.h};
         }
     return std::nullopt;
 }
@@ -212,7 +218,7 @@ TEST_F(TrayOnThePanel, TheIconShowsTheFrameAndItsMenuCommandsIt)
     ASSERT_TRUE(WaitFor([&] { return (icon = FindIcon(picture)).has_value(); }, 30000)) << "the icon is not on the panel";
     const std::string shots = Env("MORVANE_SHOTS");
     if (!shots.empty())
-        SavePng(Screenshot(Rect{1920 - 480, 1080 - 40, 480, 40}), shots + "/tray-" + panel + ".png");
+        SavePng(Screenshot(kTrayEnd), shots + "/tray-" + panel + ".png");
 
     // Shown by a tray, F10 hides the frame; a left press on the icon brings it back, active.
     ClientWindow shown;
