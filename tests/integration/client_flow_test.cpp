@@ -611,7 +611,7 @@ TEST(BadInput, LauncherStaysForAnAddressThatIsNotTheWeb)
     Client client;
     ClientWindow launcher = WaitForLauncher();
     ClientWindow popup, frame;
-    ASSERT_TRUE(FindPopup(popup));
+    ASSERT_TRUE(WaitFor([&] { return FindPopup(popup); }, 15000));
     ASSERT_TRUE(WaitFor([&] { return site.Count("/pc_game_morvane.php") >= 2; }, 30000)) << "no login was sent";
     EXPECT_TRUE(StaysTrue([&] { return !FindFrame(frame) && FindLauncher(launcher) && client.Running(); }, 3000))
         << "an about: address was taken for the game's";
