@@ -615,37 +615,3 @@ int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
     int result = MAKELONG(static_cast<WORD>(static_cast<SHORT>(dx)), static_cast<WORD>(static_cast<SHORT>(dy)));
     return result ? result : 1;  // 0 would mean failure
 }
-
-BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
-{
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(hwnd);
-    if (!w || !placement)
-        return FALSE;
-    placement->flags = w->wasMaximized ? WPF_RESTORETOMAXIMIZED : 0;
-    placement->showCmd = !(w->style & WS_VISIBLE) ? SW_HIDE
-                         : (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
-                         : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
-                                                    : SW_SHOWNORMAL;
-    placement->ptMinPosition = POINT{-1, -1};
-    placement->ptMaxPosition = POINT{-1, -1};
-    placement->rcNormalPosition = w->normalRect;
-    return TRUE;
-}
-
-BOOL WINAPI SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement)
-{
-    if (!placement || !IsWindow(hwnd))
-        return FALSE;
-    {
-        WmGuard guard(WmLock());
-        Window* w = LookupWindow(hwnd);
-        w->normalRect = placement->rcNormalPosition;
-    }
-    if (!IsZoomed(hwnd) && !IsIconic(hwnd)) {
-        const RECT& r = placement->rcNormalPosition;
-        SetWindowPos(hwnd, nullptr, r.left, r.top, Width(r), Height(r), SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    ShowWindow(hwnd, static_cast<int>(placement->showCmd));
-    return TRUE;
-}
