@@ -4,6 +4,7 @@
 A function is a definition whose opening brace stands alone at the start of a line and whose
 closing brace is the next one there, as this repository's style writes them.
 Usage: scripts/long-functions.py [--limit N] [folder or file ...]   (default: platform)
+Exits 1 when it lists one, so that a run (and the test that makes it) fails on a long function.
 """
 import argparse
 import pathlib
@@ -41,6 +42,9 @@ def main():
     found = []
     for root in args.paths:
         root = pathlib.Path(root)
+        if not root.exists():
+            # A folder that is not there would pass as one without long functions.
+            parser.error(f"{root} does not exist")
         files = [root] if root.is_file() else sorted(root.rglob("*.cpp"))
         for path in files:
             for line, length, signature in functions(path):
@@ -48,7 +52,7 @@ def main():
                     found.append((length, f"{path}:{line}", signature))
     for length, place, signature in sorted(found, reverse=True):
         print(f"{length:5d}  {place}  {signature}")
-    return 0
+    return 1 if found else 0
 
 
 if __name__ == "__main__":

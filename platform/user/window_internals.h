@@ -17,23 +17,37 @@ LRESULT CallWindowLocal(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Posts to the queue of the thread owning hwnd (or, with a null hwnd, to `thread`).
 bool PostToThread(ThreadState& thread, const MSG& msg);
 
+// ---- Rectangles ----
+inline int RectWidth(const RECT& r) { return r.right - r.left; }
+inline int RectHeight(const RECT& r) { return r.bottom - r.top; }
+
 // ---- Placement (window_pos.cpp) ----
 // Recomputes the client rectangle through WM_NCCALCSIZE. Lock not held.
 void RecalcClient(HWND hwnd);
 // Re-places the native views inside the top-level window of hwnd. Lock not held.
 void UpdateNativeViews(HWND hwnd);
+// Carries out a placement the desktop made on its own (BackendWindowRectChanged): the window
+// keeps its mode, whatever the rectangle.
+void PlaceAsTheDesktopDid(HWND hwnd, const RECT& rect);
+
+// ---- Z-order (window_zorder.cpp) ----
+// Puts w after insertAfter among its siblings (or HWND_TOP, HWND_BOTTOM, HWND_TOPMOST,
+// HWND_NOTOPMOST), keeps owned windows above their owner and the screen's stacking in step.
+// Lock held.
+void ApplyZOrder(Window* w, HWND insertAfter);
 // Brings hwnd to the top of its siblings (top-level: of the screen). Lock held.
 void RaiseInZOrder(Window* w);
 // Mapping or presenting a window puts it on top of the screen's stacking; this raises the
 // windows that stand above it in our order (its owned pop-ups among them) again.
 void RaiseNativeWindowsAbove(WindowBackend* backend, Window* w);
-// Carries out a placement the desktop made on its own (BackendWindowRectChanged): the window
-// keeps its mode, whatever the rectangle.
-void PlaceAsTheDesktopDid(HWND hwnd, const RECT& rect);
-// The mode the backend is to show a top-level window in.
-NativeWindowState NativeStateOf(const Window* w);
 // Owned windows of a top-level window, topmost first. Lock held.
 std::vector<HWND> OwnedWindows(HWND owner);
+
+// ---- Window modes (window_show.cpp) ----
+// The mode the backend is to show a top-level window in.
+NativeWindowState NativeStateOf(const Window* w);
+// The rectangle of w maximised in the work area, its frame outside it. Lock held.
+RECT MaximizedRect(Window* w);
 
 // ---- Activation (activation.cpp) ----
 // Activates another window of the thread after hwnd was hidden, disabled or destroyed.

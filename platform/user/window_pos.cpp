@@ -1,103 +1,26 @@
-// Placement: SetWindowPos and everything built on it (MoveWindow, ShowWindow, window states),
-// z-order, and the coordinate conversions.
+// Placement: SetWindowPos and what is built on it (MoveWindow, the desktop's own placements),
+// a maximised window's place in the work area, and the client area and native views that follow
+// a window's rectangle.
 #include "platform/core/errors.h"
 #include "platform/user/foreign_windows.h"
 #include "platform/user/window_internals.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace {
-
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
-
-void ApplyZOrder(Window* w, HWND insertAfter)
-{
-    std::vector<HWND>* list;
-    if (w->parent) {
-        Window* parent = LookupWindow(w->parent);
-        if (!parent)
-            return;
-        list = &parent->children;
-    } else {
-        list = &TopLevelOrder();
-    }
-    auto& order = *list;
-    order.erase(std::remove(order.begin(), order.end(), w->handle), order.end());
-    if (insertAfter == HWND_TOPMOST) {
-        w->exStyle |= WS_EX_TOPMOST;
-        order.insert(order.begin(), w->handle);
-    } else if (insertAfter == HWND_NOTOPMOST || insertAfter == HWND_TOP) {
-        if (insertAfter == HWND_NOTOPMOST)
-            w->exStyle &= ~WS_EX_TOPMOST;
-        auto pos = order.begin();
-        // Top of the non-topmost band, unless the window itself is topmost.
-        if (!w->parent && !(w->exStyle & WS_EX_TOPMOST))
-            while (pos != order.end()) {
-                Window* o = LookupWindow(*pos);
-                if (!o || !(o->exStyle & WS_EX_TOPMOST))
-                    break;
-                ++pos;
-            }
-        order.insert(pos, w->handle);
-    } else if (insertAfter == HWND_BOTTOM) {
-        order.push_back(w->handle);
-    } else {
-        auto it = std::find(order.begin(), order.end(), insertAfter);
-        order.insert(it == order.end() ? order.begin() : it + 1, w->handle);
-    }
-    if (!w->parent) {
-        // Owned windows stay above their owner.
-        for (HWND owned : OwnedWindows(w->handle)) {
-            auto ownerPos = std::find(order.begin(), order.end(), w->handle);
-            auto ownedPos = std::find(order.begin(), order.end(), owned);
-            if (ownedPos > ownerPos) {
-                order.erase(ownedPos);
-                order.insert(std::find(order.begin(), order.end(), w->handle), owned);
-            }
-        }
-        if (WindowBackend* backend = GetWindowBackend()) {
-            // Raise the window, then everything above it again, so the screen's stacking
-            // follows ours.
-            auto self = std::find(order.begin(), order.end(), w->handle);
-            for (auto it = std::make_reverse_iterator(self + 1); it != order.rend(); ++it) {
-                Window* o = LookupWindow(*it);
-                if (o && o->nativeCreated)
-                    backend->RaiseNativeWindow(*it);
-            }
-            backend->SetNativeWindowTopmost(w->handle, (w->exStyle & WS_EX_TOPMOST) != 0);
-        }
-    }
-}
 
 void PlaceViewsBelow(WindowBackend* backend, Window* w, Window* root)
 {
     if (w->nativeView) {
         POINT o = WindowOriginInRoot(w);
-        RECT r{o.x, o.y, o.x + Width(w->rect), o.y + Height(w->rect)};
+        RECT r{o.x, o.y, o.x + RectWidth(w->rect), o.y + RectHeight(w->rect)};
         bool visible = IsReallyVisible(w) && !(root->style & WS_MINIMIZE);
         backend->PlaceNativeView(w->handle, root->handle, r, visible);
     }
     for (HWND child : w->children)
         if (Window* c = LookupWindow(child))
             PlaceViewsBelow(backend, c, root);
-}
-
-RECT MaximizedRect(Window* w)
-{
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    RECT in = NonClientInsets(w->style, w->exStyle);
-    // The frame lies outside the work area, as on Windows; the caption stays inside.
-    MINMAXINFO mmi{};
-    mmi.ptMaxSize = POINT{Width(work) + in.left + in.right, Height(work) + in.left + in.right};
-    mmi.ptMaxPosition = POINT{work.left - in.left, work.top - in.left};
-    mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-    mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-    return RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
-                mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
 }
 
 // Where a maximised top-level window may be: inside the work area (its frame may stick out, as
@@ -133,61 +56,186 @@ bool AsksForTheWholeScreen(const WINDOWPOS& pos)
 // is the desktop's answer, never the program's request for a mode.
 thread_local bool t_desktopPlacement = false;
 
-// A minimised window takes its owned pop-ups with it and brings them back on restore.
-void ShowOwnedWindows(HWND owner, bool show)
+// What a placement found and changed, for the steps after it.
+struct PlacementChange {
+    RECT oldRect{};
+    NativeWindowState oldState = NativeWindowState::Hidden;
+    bool wasVisible = false;
+    bool moved = false;
+    bool sized = false;
+    HWND parent = nullptr;  // null: a top-level window
+};
+
+// Completes the request before the window sees it: the kept position or size filled in, the
+// numbers in range, and show, hide and activation left out where they would do nothing.
+bool CompleteRequest(WINDOWPOS& pos)
 {
-    std::vector<HWND> owned;
-    {
-        WmGuard guard(WmLock());
-        for (HWND o : OwnedWindows(owner))
-            if (Window* w = LookupWindow(o))
-                if (show ? w->hiddenWithOwner : (w->style & WS_VISIBLE) != 0) {
-                    w->hiddenWithOwner = !show;
-                    owned.push_back(o);
-                }
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(pos.hwnd);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
     }
-    for (HWND o : owned) {
-        SendMessageW(o, WM_SHOWWINDOW, show, show ? SW_PARENTOPENING : SW_PARENTCLOSING);
-        SetWindowPos(o, nullptr, 0, 0, 0, 0,
-                     (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const UINT asked = pos.flags;
+    if (asked & SWP_NOMOVE) {
+        pos.x = w->rect.left;
+        pos.y = w->rect.top;
     }
+    if (asked & SWP_NOSIZE) {
+        pos.cx = RectWidth(w->rect);
+        pos.cy = RectHeight(w->rect);
+    }
+    // Windows keeps window coordinates in 16 bits; so a rectangle's right and bottom
+    // edges never overflow, whatever a caller (or another process) asks for.
+    pos.x = std::clamp(pos.x, -32768, 32767);
+    pos.y = std::clamp(pos.y, -32768, 32767);
+    pos.cx = std::clamp(pos.cx, 0, 32767);
+    pos.cy = std::clamp(pos.cy, 0, 32767);
+    const bool visible = (w->style & WS_VISIBLE) != 0;
+    if ((asked & SWP_SHOWWINDOW) && visible)
+        pos.flags &= ~SWP_SHOWWINDOW;
+    // A minimised window keeps its rectangle here (it is not parked far off the screen), so
+    // a pop-up shown over a minimised owner would appear where the owner was: it waits
+    // hidden and comes back with its owner, like the pop-ups the minimise took away.
+    if ((pos.flags & SWP_SHOWWINDOW) && !w->parent && w->owner) {
+        Window* owner = LookupWindow(w->owner);
+        if (owner && (owner->style & WS_MINIMIZE)) {
+            pos.flags &= ~SWP_SHOWWINDOW;
+            w->hiddenWithOwner = true;
+        }
+    }
+    if ((asked & SWP_HIDEWINDOW) && !visible)
+        pos.flags &= ~SWP_HIDEWINDOW;
+    if (w->parent || (asked & SWP_HIDEWINDOW))
+        pos.flags |= SWP_NOACTIVATE;
+    return true;
+}
+
+// The rectangle a placement gives the window. A maximised top-level window's placement also
+// decides between its two modes: the program's request for the whole screen is full screen,
+// any other keeps it maximised, inside the work area. Lock held.
+RECT PlacedRect(Window* w, WINDOWPOS& pos, bool desktopPlacement)
+{
+    RECT rect{pos.x, pos.y, pos.x + std::max(pos.cx, 0), pos.y + std::max(pos.cy, 0)};
+    const UINT keepsPlace = SWP_NOMOVE | SWP_NOSIZE;
+    const bool placesMaximised = !w->parent && (w->style & WS_MAXIMIZE) && !(w->style & WS_MINIMIZE) &&
+                                 (pos.flags & keepsPlace) != keepsPlace;
+    if (!placesMaximised)
+        return rect;
+    // The desktop's own placement of a maximised window (a full-screen state on its way
+    // out, a manager that sizes it) keeps the mode the window has.
+    if (!desktopPlacement)
+        w->fullScreen = AsksForTheWholeScreen(pos);
+    if (w->fullScreen)
+        return rect;
+    rect = KeepMaximizedInWorkArea(w, rect);
+    pos.x = rect.left;
+    pos.y = rect.top;
+    pos.cx = RectWidth(rect);
+    pos.cy = RectHeight(rect);
+    return rect;
+}
+
+// Gives the window its new rectangle, z-order and visibility, and notes what changed. False
+// when the window went away.
+bool ApplyPlacement(WINDOWPOS& pos, bool desktopPlacement, PlacementChange& change)
+{
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(pos.hwnd);
+    if (!w)
+        return false;
+    change.oldRect = w->rect;
+    change.oldState = NativeStateOf(w);
+    change.wasVisible = IsReallyVisible(w);
+    change.parent = w->parent;
+    const RECT rect = PlacedRect(w, pos, desktopPlacement);
+    change.moved = rect.left != change.oldRect.left || rect.top != change.oldRect.top;
+    change.sized = RectWidth(rect) != RectWidth(change.oldRect) || RectHeight(rect) != RectHeight(change.oldRect);
+    if (!change.moved)
+        pos.flags |= SWP_NOMOVE;
+    if (!change.sized)
+        pos.flags |= SWP_NOSIZE;
+    w->rect = rect;
+    if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE)))
+        w->normalRect = rect;
+    if (!(pos.flags & SWP_NOZORDER))
+        ApplyZOrder(w, pos.hwndInsertAfter);
+    if (pos.flags & SWP_SHOWWINDOW)
+        w->style |= WS_VISIBLE;
+    if (pos.flags & SWP_HIDEWINDOW)
+        w->style &= ~WS_VISIBLE;
+    return true;
+}
+
+// A top-level window: its surface at the new size, the native window's rectangle and mode,
+// the windows above it raised again, and its picture presented. Lock held.
+void ShowTopLevelPlacement(Window* w, const WINDOWPOS& pos, const PlacementChange& change)
+{
+    const bool nowVisible = IsReallyVisible(w);
+    if (change.sized)
+        EnsureSurface(w);
+    WindowBackend* backend = GetWindowBackend();
+    if (backend && w->nativeCreated) {
+        if (change.moved || change.sized)
+            backend->SetNativeWindowRect(w->handle, w->rect);
+        if ((pos.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) || NativeStateOf(w) != change.oldState)
+            backend->SetNativeWindowState(w->handle, NativeStateOf(w));
+        if ((pos.flags & SWP_SHOWWINDOW) && nowVisible)
+            RaiseNativeWindowsAbove(backend, w);
+    }
+    if (change.sized || (pos.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)))
+        if (!(pos.flags & SWP_NOREDRAW) || change.sized)
+            InvalidateLocked(w, nullptr, true);
+    if ((pos.flags & SWP_SHOWWINDOW) && w->surface)
+        PresentLocked(w, RECT{0, 0, RectWidth(w->rect), RectHeight(w->rect)});
+}
+
+// A child: the parent repaints where the child was, the child where it is now. Lock held.
+void ShowChildPlacement(Window* w, const WINDOWPOS& pos, const PlacementChange& change)
+{
+    if (pos.flags & SWP_NOREDRAW)
+        return;
+    Window* parent = LookupWindow(change.parent);
+    if (!parent)
+        return;
+    const bool nowVisible = IsReallyVisible(w);
+    if (change.moved || change.sized || (pos.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))) {
+        if (change.wasVisible)
+            InvalidateParentArea(parent, change.oldRect);
+        if (nowVisible)
+            InvalidateLocked(w, nullptr, true);
+    } else if ((pos.flags & SWP_FRAMECHANGED) && nowVisible) {
+        InvalidateLocked(w, nullptr, true);
+    }
+}
+
+// Shows the placement on screen. False when the window went away.
+bool ShowPlacement(const WINDOWPOS& pos, const PlacementChange& change)
+{
+    WmGuard guard(WmLock());
+    Window* w = LookupWindow(pos.hwnd);
+    if (!w)
+        return false;
+    if (!change.parent)
+        ShowTopLevelPlacement(w, pos, change);
+    else
+        ShowChildPlacement(w, pos, change);
+    return true;
+}
+
+// A top-level window shown by the placement becomes active unless asked not to; one it hid
+// hands activation on.
+void ActivateAfterPlacement(HWND hwnd, const WINDOWPOS& pos, bool isTop)
+{
+    if (!isTop)
+        return;
+    if (!(pos.flags & SWP_NOACTIVATE) && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
+        ActivateWindow(hwnd, WA_ACTIVE);
+    if (pos.flags & SWP_HIDEWINDOW)
+        ActivateOtherWindow(hwnd);
 }
 
 }  // namespace
-
-std::vector<HWND> OwnedWindows(HWND owner)
-{
-    std::vector<HWND> owned;
-    for (HWND top : TopLevelOrder())
-        if (Window* w = LookupWindow(top))
-            if (w->owner == owner)
-                owned.push_back(top);
-    return owned;
-}
-
-NativeWindowState NativeStateOf(const Window* w)
-{
-    if (!(w->style & WS_VISIBLE))
-        return NativeWindowState::Hidden;
-    if (w->style & WS_MINIMIZE)
-        return NativeWindowState::Minimized;
-    if (w->style & WS_MAXIMIZE)
-        return w->fullScreen ? NativeWindowState::FullScreen : NativeWindowState::Maximized;
-    return NativeWindowState::Normal;
-}
-
-void RaiseInZOrder(Window* w) { ApplyZOrder(w, HWND_TOP); }
-
-void RaiseNativeWindowsAbove(WindowBackend* backend, Window* w)
-{
-    const std::vector<HWND>& order = TopLevelOrder();
-    auto self = std::find(order.begin(), order.end(), w->handle);
-    for (auto it = std::make_reverse_iterator(self); it != order.rend(); ++it) {
-        Window* o = LookupWindow(*it);
-        if (o && o->nativeCreated && (o->style & WS_VISIBLE))
-            backend->RaiseNativeWindow(*it);
-    }
-}
 
 void RecalcClient(HWND hwnd)
 {
@@ -226,138 +274,22 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int 
         return SetForeignWindowPos(hwnd, insertAfter, x, y, cx, cy, flags);
     const bool desktopPlacement = std::exchange(t_desktopPlacement, false);
     WINDOWPOS pos{hwnd, insertAfter, x, y, cx, cy, flags};
-    {
-        WmGuard guard(WmLock());
-        Window* w = LookupWindow(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
-        if (flags & SWP_NOMOVE) {
-            pos.x = w->rect.left;
-            pos.y = w->rect.top;
-        }
-        if (flags & SWP_NOSIZE) {
-            pos.cx = Width(w->rect);
-            pos.cy = Height(w->rect);
-        }
-        // Windows keeps window coordinates in 16 bits; so a rectangle's right and bottom
-        // edges never overflow, whatever a caller (or another process) asks for.
-        pos.x = std::clamp(pos.x, -32768, 32767);
-        pos.y = std::clamp(pos.y, -32768, 32767);
-        pos.cx = std::clamp(pos.cx, 0, 32767);
-        pos.cy = std::clamp(pos.cy, 0, 32767);
-        bool visible = (w->style & WS_VISIBLE) != 0;
-        if ((flags & SWP_SHOWWINDOW) && visible)
-            pos.flags &= ~SWP_SHOWWINDOW;
-        // A minimised window keeps its rectangle here (it is not parked far off the screen), so
-        // a pop-up shown over a minimised owner would appear where the owner was: it waits
-        // hidden and comes back with its owner, like the pop-ups the minimise took away.
-        if ((pos.flags & SWP_SHOWWINDOW) && !w->parent && w->owner) {
-            Window* owner = LookupWindow(w->owner);
-            if (owner && (owner->style & WS_MINIMIZE)) {
-                pos.flags &= ~SWP_SHOWWINDOW;
-                w->hiddenWithOwner = true;
-            }
-        }
-        if ((flags & SWP_HIDEWINDOW) && !visible)
-            pos.flags &= ~SWP_HIDEWINDOW;
-        if (w->parent || (flags & SWP_HIDEWINDOW))
-            pos.flags |= SWP_NOACTIVATE;
-    }
+    if (!CompleteRequest(pos))
+        return FALSE;
     if (!(pos.flags & SWP_NOSENDCHANGING))
         SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
-
-    RECT oldRect{};
-    bool wasVisible = false, moved = false, sized = false, isTop = false;
-    NativeWindowState oldState = NativeWindowState::Hidden;
-    HWND parent = nullptr;
-    {
-        WmGuard guard(WmLock());
-        Window* w = LookupWindow(hwnd);
-        if (!w)
-            return FALSE;
-        oldRect = w->rect;
-        oldState = NativeStateOf(w);
-        wasVisible = IsReallyVisible(w);
-        parent = w->parent;
-        isTop = !parent;
-        RECT newRect{pos.x, pos.y, pos.x + std::max(pos.cx, 0), pos.y + std::max(pos.cy, 0)};
-        const UINT keepsPlace = SWP_NOMOVE | SWP_NOSIZE;
-        const bool placesMaximised = isTop && (w->style & WS_MAXIMIZE) && !(w->style & WS_MINIMIZE) &&
-                                     (pos.flags & keepsPlace) != keepsPlace;
-        // The desktop's own placement of a maximised window (a full-screen state on its way
-        // out, a manager that sizes it) keeps the mode the window has.
-        if (placesMaximised && !desktopPlacement)
-            w->fullScreen = AsksForTheWholeScreen(pos);
-        if (placesMaximised && !w->fullScreen) {
-            newRect = KeepMaximizedInWorkArea(w, newRect);
-            pos.x = newRect.left;
-            pos.y = newRect.top;
-            pos.cx = Width(newRect);
-            pos.cy = Height(newRect);
-        }
-        moved = newRect.left != oldRect.left || newRect.top != oldRect.top;
-        sized = Width(newRect) != Width(oldRect) || Height(newRect) != Height(oldRect);
-        if (!moved)
-            pos.flags |= SWP_NOMOVE;
-        if (!sized)
-            pos.flags |= SWP_NOSIZE;
-        w->rect = newRect;
-        if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE)))
-            w->normalRect = newRect;
-        if (!(pos.flags & SWP_NOZORDER))
-            ApplyZOrder(w, pos.hwndInsertAfter);
-        if (pos.flags & SWP_SHOWWINDOW)
-            w->style |= WS_VISIBLE;
-        if (pos.flags & SWP_HIDEWINDOW)
-            w->style &= ~WS_VISIBLE;
-    }
-    if (sized || (pos.flags & SWP_FRAMECHANGED))
+    PlacementChange change;
+    if (!ApplyPlacement(pos, desktopPlacement, change))
+        return FALSE;
+    if (change.sized || (pos.flags & SWP_FRAMECHANGED))
         RecalcClient(hwnd);
-    {
-        WmGuard guard(WmLock());
-        Window* w = LookupWindow(hwnd);
-        if (!w)
-            return FALSE;
-        bool nowVisible = IsReallyVisible(w);
-        WindowBackend* backend = GetWindowBackend();
-        if (isTop) {
-            if (sized)
-                EnsureSurface(w);
-            if (backend && w->nativeCreated) {
-                if (moved || sized)
-                    backend->SetNativeWindowRect(hwnd, w->rect);
-                if ((pos.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) || NativeStateOf(w) != oldState)
-                    backend->SetNativeWindowState(hwnd, NativeStateOf(w));
-                if ((pos.flags & SWP_SHOWWINDOW) && nowVisible)
-                    RaiseNativeWindowsAbove(backend, w);
-            }
-            if (sized || (pos.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED)))
-                if (!(pos.flags & SWP_NOREDRAW) || sized)
-                    InvalidateLocked(w, nullptr, true);
-            if ((pos.flags & SWP_SHOWWINDOW) && w->surface)
-                PresentLocked(w, RECT{0, 0, Width(w->rect), Height(w->rect)});
-        } else if (!(pos.flags & SWP_NOREDRAW)) {
-            Window* p = LookupWindow(parent);
-            if (p && (moved || sized || (pos.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))) {
-                if (wasVisible)
-                    InvalidateParentArea(p, oldRect);
-                if (nowVisible)
-                    InvalidateLocked(w, nullptr, true);
-            } else if (p && (pos.flags & SWP_FRAMECHANGED) && nowVisible) {
-                InvalidateLocked(w, nullptr, true);
-            }
-        }
-    }
+    if (!ShowPlacement(pos, change))
+        return FALSE;
     if (pos.flags & SWP_FRAMECHANGED)
         PaintNonClient(hwnd);
     UpdateNativeViews(hwnd);
     SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
-    if (isTop && !(pos.flags & SWP_NOACTIVATE) && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
-        ActivateWindow(hwnd, WA_ACTIVE);
-    if (isTop && (pos.flags & SWP_HIDEWINDOW))
-        ActivateOtherWindow(hwnd);
+    ActivateAfterPlacement(hwnd, pos, !change.parent);
     return TRUE;
 }
 
@@ -373,279 +305,4 @@ BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repa
 {
     return SetWindowPos(hwnd, nullptr, x, y, width, height,
                         SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
-}
-
-BOOL WINAPI ShowWindow(HWND hwnd, int command)
-{
-    bool wasVisible, isTop, minimized, maximized, wasMaxBeforeMin;
-    RECT normal{};
-    {
-        WmGuard guard(WmLock());
-        Window* w = LookupWindow(hwnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
-        wasVisible = (w->style & WS_VISIBLE) != 0;
-        isTop = !w->parent;
-        minimized = (w->style & WS_MINIMIZE) != 0;
-        maximized = (w->style & WS_MAXIMIZE) != 0;
-        wasMaxBeforeMin = w->wasMaximized;
-        normal = w->normalRect;
-    }
-    if (command == SW_HIDE) {
-        if (!wasVisible)
-            return FALSE;
-        SendMessageW(hwnd, WM_SHOWWINDOW, FALSE, 0);
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        return TRUE;
-    }
-    bool activate = isTop && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
-                    command != SW_MINIMIZE && command != SW_FORCEMINIMIZE;
-    UINT swp = SWP_SHOWWINDOW | SWP_NOZORDER | (activate ? 0 : SWP_NOACTIVATE);
-    enum class Target { Keep, Normal, Min, Max } target = Target::Keep;
-    switch (command) {
-    case SW_MINIMIZE:
-    case SW_SHOWMINIMIZED:
-    case SW_SHOWMINNOACTIVE:
-    case SW_FORCEMINIMIZE:
-        target = Target::Min;
-        break;
-    case SW_MAXIMIZE:
-        target = Target::Max;
-        break;
-    case SW_SHOWNORMAL:
-    case SW_RESTORE:
-    case SW_SHOWDEFAULT:
-        target = (minimized || maximized) ? Target::Normal : Target::Keep;
-        if (command == SW_RESTORE && minimized && wasMaxBeforeMin)
-            target = Target::Max;
-        break;
-    default:
-        break;
-    }
-    if (!wasVisible)
-        SendMessageW(hwnd, WM_SHOWWINDOW, TRUE, 0);
-    if (!IsWindow(hwnd))
-        return FALSE;
-    UINT sizeType = SIZE_RESTORED;
-    RECT rect{};
-    bool stateChange = false;
-    {
-        WmGuard guard(WmLock());
-        Window* w = LookupWindow(hwnd);
-        if (!w)
-            return FALSE;
-        switch (target) {
-        case Target::Min:
-            if (!minimized) {
-                w->wasMaximized = maximized;
-                w->style |= WS_MINIMIZE;
-                w->style &= ~WS_MAXIMIZE;
-                stateChange = true;
-            }
-            sizeType = SIZE_MINIMIZED;
-            break;
-        case Target::Max:
-            if (!maximized || minimized) {
-                w->style &= ~WS_MINIMIZE;
-                w->style |= WS_MAXIMIZE;
-                w->fullScreen = false;  // maximised comes back at the maximised rectangle
-                stateChange = true;
-            }
-            sizeType = SIZE_MAXIMIZED;
-            break;
-        case Target::Normal:
-            w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
-            w->wasMaximized = false;
-            w->fullScreen = false;
-            stateChange = true;
-            break;
-        case Target::Keep:
-            sizeType = (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-            break;
-        }
-        rect = w->rect;
-        if (target == Target::Max && stateChange) {
-            if (!minimized)
-                w->normalRect = w->rect;
-            rect = MaximizedRect(w);
-        } else if (target == Target::Normal) {
-            rect = normal;
-        }
-        if (stateChange && isTop && w->nativeCreated)
-            if (WindowBackend* backend = GetWindowBackend())
-                backend->SetNativeWindowState(hwnd, NativeStateOf(w));
-    }
-    if (target == Target::Max && stateChange) {
-        MINMAXINFO mmi{};
-        mmi.ptMaxPosition = POINT{rect.left, rect.top};
-        mmi.ptMaxSize = POINT{Width(rect), Height(rect)};
-        mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-        mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-        SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-        rect = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
-                    mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
-    }
-    if (isTop && stateChange)
-        ShowOwnedWindows(hwnd, target != Target::Min);
-    if (target == Target::Min) {
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, swp | SWP_NOMOVE | SWP_NOSIZE);
-        if (stateChange) {
-            SendMessageW(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
-            if (isTop && GetActiveWindow() == hwnd)
-                ActivateOtherWindow(hwnd);
-        }
-        return wasVisible;
-    }
-    SetWindowPos(hwnd, nullptr, rect.left, rect.top, Width(rect), Height(rect), swp);
-    if (stateChange && IsWindow(hwnd)) {
-        // A state change reports its size type even when the rectangle stayed the same.
-        RECT client{};
-        GetClientRect(hwnd, &client);
-        SendMessageW(hwnd, WM_SIZE, sizeType, MAKELPARAM(client.right, client.bottom));
-    }
-    return wasVisible;
-}
-
-BOOL WINAPI BringWindowToTop(HWND hwnd)
-{
-    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
-
-BOOL WINAPI IsZoomed(HWND hwnd)
-{
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(hwnd);
-    return w && (w->style & WS_MAXIMIZE);
-}
-
-BOOL WINAPI IsIconic(HWND hwnd)
-{
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(hwnd);
-    return w && (w->style & WS_MINIMIZE);
-}
-
-BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect)
-{
-    if (rect && IsForeignHandle(hwnd)) {
-        peer::WindowInfo info;
-        if (!QueryForeignWindow(hwnd, info))
-            return FALSE;
-        *rect = info.window;
-        return TRUE;
-    }
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(hwnd);
-    if (!w || !rect) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    POINT o = WindowOriginOnScreen(w);
-    *rect = RECT{o.x, o.y, o.x + Width(w->rect), o.y + Height(w->rect)};
-    return TRUE;
-}
-
-BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect)
-{
-    if (rect && IsForeignHandle(hwnd)) {
-        peer::WindowInfo info;
-        if (!QueryForeignWindow(hwnd, info))
-            return FALSE;
-        *rect = RECT{0, 0, Width(info.client), Height(info.client)};
-        return TRUE;
-    }
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(hwnd);
-    if (!w || !rect) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    *rect = RECT{0, 0, Width(w->client), Height(w->client)};
-    return TRUE;
-}
-
-BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point)
-{
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(hwnd);
-    if (!w || !point)
-        return FALSE;
-    POINT o = ClientOriginOnScreen(w);
-    point->x += o.x;
-    point->y += o.y;
-    return TRUE;
-}
-
-BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point)
-{
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(hwnd);
-    if (!w || !point)
-        return FALSE;
-    POINT o = ClientOriginOnScreen(w);
-    point->x -= o.x;
-    point->y -= o.y;
-    return TRUE;
-}
-
-int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
-{
-    WmGuard guard(WmLock());
-    POINT a{0, 0}, b{0, 0};
-    if (from) {
-        Window* w = LookupWindow(from);
-        if (!w)
-            return 0;
-        a = ClientOriginOnScreen(w);
-    }
-    if (to) {
-        Window* w = LookupWindow(to);
-        if (!w)
-            return 0;
-        b = ClientOriginOnScreen(w);
-    }
-    int dx = a.x - b.x, dy = a.y - b.y;
-    for (UINT i = 0; i < count; ++i) {
-        points[i].x += dx;
-        points[i].y += dy;
-    }
-    int result = MAKELONG(static_cast<WORD>(static_cast<SHORT>(dx)), static_cast<WORD>(static_cast<SHORT>(dy)));
-    return result ? result : 1;  // 0 would mean failure
-}
-
-BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
-{
-    WmGuard guard(WmLock());
-    Window* w = LookupWindow(hwnd);
-    if (!w || !placement)
-        return FALSE;
-    placement->flags = w->wasMaximized ? WPF_RESTORETOMAXIMIZED : 0;
-    placement->showCmd = !(w->style & WS_VISIBLE) ? SW_HIDE
-                         : (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
-                         : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
-                                                    : SW_SHOWNORMAL;
-    placement->ptMinPosition = POINT{-1, -1};
-    placement->ptMaxPosition = POINT{-1, -1};
-    placement->rcNormalPosition = w->normalRect;
-    return TRUE;
-}
-
-BOOL WINAPI SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement)
-{
-    if (!placement || !IsWindow(hwnd))
-        return FALSE;
-    {
-        WmGuard guard(WmLock());
-        Window* w = LookupWindow(hwnd);
-        w->normalRect = placement->rcNormalPosition;
-    }
-    if (!IsZoomed(hwnd) && !IsIconic(hwnd)) {
-        const RECT& r = placement->rcNormalPosition;
-        SetWindowPos(hwnd, nullptr, r.left, r.top, Width(r), Height(r), SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    ShowWindow(hwnd, static_cast<int>(placement->showCmd));
-    return TRUE;
 }

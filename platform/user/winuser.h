@@ -167,15 +167,6 @@ struct STYLESTRUCT {
     DWORD styleNew;
 };
 
-struct WINDOWPLACEMENT {
-    UINT length;
-    UINT flags;
-    UINT showCmd;
-    POINT ptMinPosition;
-    POINT ptMaxPosition;
-    RECT rcNormalPosition;
-};
-
 struct NMHDR {
     HWND hwndFrom;
     UINT_PTR idFrom;
@@ -270,8 +261,6 @@ BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point);
 BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point);
 int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 HWND WINAPI WindowFromPoint(POINT point);
-BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
-BOOL WINAPI SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 
 // ---- Activation, focus, capture ------------------------------------------------------------

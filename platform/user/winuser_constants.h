@@ -379,9 +379,6 @@ constexpr bool IsCtlColorMessage(UINT message)
 
 #define CW_USEDEFAULT ((int)0x80000000)
 
-#define WPF_SETMINPOSITION 0x0001
-#define WPF_RESTORETOMAXIMIZED 0x0002
-
 // ---- Painting ------------------------------------------------------------------------------
 #define RDW_INVALIDATE 0x0001
 #define RDW_INTERNALPAINT 0x0002
