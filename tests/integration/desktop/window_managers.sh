@@ -73,8 +73,11 @@ start_i3() {
 start_weston() {
   local width="${screen%%x*}" height
   height="$(screen_height)"
+  # The X window manager's trace (xwm-wm-x11) goes to the log too: where the compositor put an X
+  # window is decided there (map requests, configure requests it answers, its own placements),
+  # and run_integration.sh --keep leaves the log for reading.
   weston --backend=headless-backend.so --xwayland --width="$width" --height="$height" --idle-time=0 \
-    --socket=wayland-morvane >"$work/weston.log" 2>&1 &
+    --socket=wayland-morvane --logger-scopes=log,xwm-wm-x11 >"$work/weston.log" 2>&1 &
   pids+=($!)
   if ! wait_until grep -q "xserver listening on display" "$work/weston.log"; then
     echo "run_integration.sh: weston did not start XWayland:" >&2
