@@ -167,6 +167,10 @@ TEST(WindowModes, LauncherAndFrameKeepTheirGeometryOnThisDesktop)
         EXPECT_EQ(launcher.rect, d.Centred(1600, 800)) << ToString(launcher.rect);
     }
     // The login popup lies exactly over the launcher picture, wherever the desktop put it.
+    // (weston's X window manager places each new X window itself, at random unless it saw a
+    // position at the map, and ignores the moves of mapped windows: no client can lay one of
+    // its windows over another there, so weston is left out of this check.)
+    if (d.wm != "weston")
     EXPECT_TRUE(WaitFor(
         [&] {
             for (const ClientWindow& w : ClientWindows())
