@@ -170,16 +170,17 @@ TEST(WindowModes, LauncherAndFrameKeepTheirGeometryOnThisDesktop)
     // (weston's X window manager places each new X window itself, at random unless it saw a
     // position at the map, and ignores the moves of mapped windows: no client can lay one of
     // its windows over another there, so weston is left out of this check.)
-    if (d.wm != "weston")
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            for (const ClientWindow& w : ClientWindows())
-                if (w.id != launcher.id && w.rect.w == launcher.rect.w && w.rect.h == launcher.rect.h)
-                    return FindScaledLauncher(d, launcher) && w.rect == launcher.rect;
-            return false;
-        },
-        15000))
-        << "the login popup is not over the launcher at " << ToString(launcher.rect);
+    if (d.wm != "weston") {
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                for (const ClientWindow& w : ClientWindows())
+                    if (w.id != launcher.id && w.rect.w == launcher.rect.w && w.rect.h == launcher.rect.h)
+                        return FindScaledLauncher(d, launcher) && w.rect == launcher.rect;
+                return false;
+            },
+            15000))
+            << "the login popup is not over the launcher at " << ToString(launcher.rect);
+    }
 
     // Maximised after the login: the work area, never under the panel.
     ClientWindow frame;
