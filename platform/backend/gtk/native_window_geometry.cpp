@@ -31,14 +31,18 @@ void NativeWindow::SetRect(const RECT& rect)
         return;
     }
     m_rect = rect;
-    if (gtk_widget_get_realized(m_window)) {
-        // X answers each move with a configure event; those of our own moves are not news.
-        m_pendingRects.push_back(rect);
-        if (m_pendingRects.size() > 32)
-            m_pendingRects.erase(m_pendingRects.begin());
-    }
+    if (gtk_widget_get_realized(m_window))
+        ExpectOwnRect();
     gtk_window_set_default_size(GTK_WINDOW(m_window), RectWidth(), RectHeight());
     PlaceOnDesktop();
+}
+
+void NativeWindow::ExpectOwnRect()
+{
+    // X answers each move with a configure event; those of our own moves are not news.
+    m_pendingRects.push_back(m_rect);
+    if (m_pendingRects.size() > 32)
+        m_pendingRects.erase(m_pendingRects.begin());
 }
 
 bool NativeWindow::ManagerMaximises() const
@@ -130,11 +134,18 @@ void NativeWindow::SetState(NativeWindowState state)
             else
                 gtk_window_unfullscreen(window);
         }
+        const bool mapping = !gtk_widget_get_mapped(m_window);
         gtk_widget_show(m_window);
         // Shown again or out of full screen, the manager would put the window back where it
         // was before; ours is the place it has now. A manager that maximises places it itself.
-        if (!ManagerMaximises())
+        if (!ManagerMaximises()) {
+            // A manager taking on a window reports it at places of its own on the way (in its
+            // new frame at (0, 0), where it would have put it) before ours arrives; none of them
+            // is the desktop's placement.
+            if (mapping)
+                ExpectOwnRect();
             PlaceOnDesktop();
+        }
         break;
     }
     case NativeWindowState::Minimized:
