@@ -55,17 +55,21 @@ bool NativeWindow::ManagerMaximises() const
 void NativeWindow::UpdateSizeHints()
 {
     GtkWindow* window = GTK_WINDOW(m_window);
+    // The place is the program's own, as a user's choice is (USPosition): a manager that maps
+    // the window without it places the window itself (openbox centres it in the work area),
+    // and that place would become the window's restored one. Our hints replace all of GTK's, so
+    // every set of them carries it, or a map that follows them would go without it.
     const bool managerSizes = m_state == NativeWindowState::FullScreen || ManagerMaximises();
+    GdkGeometry hints{};
     if (!m_fixedSize || managerSizes || m_foreignParent) {
-        gtk_window_set_geometry_hints(window, nullptr, nullptr, static_cast<GdkWindowHints>(0));
+        gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_USER_POS);
         if (GdkWindow* surface = Surface())
-            gdk_window_set_geometry_hints(surface, nullptr, static_cast<GdkWindowHints>(0));
+            gdk_window_set_geometry_hints(surface, &hints, GDK_HINT_USER_POS);
         return;
     }
-    GdkGeometry hints{};
     hints.min_width = hints.max_width = RectWidth();
     hints.min_height = hints.max_height = RectHeight();
-    const auto mask = static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE);
+    const auto mask = static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE | GDK_HINT_USER_POS);
     gtk_window_set_geometry_hints(window, nullptr, &hints, mask);
     // At once, not at GTK's next layout: a window manager judges the size request that follows
     // by the hints it has then, and would hold the window at its old size.
