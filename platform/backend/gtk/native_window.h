@@ -92,6 +92,8 @@ private:
     void UpdateLayeredImage();
     // Sends the desktop our rectangle, position and size in one request.
     void PlaceOnDesktop();
+    // Our rectangle is on its way to the X server: configure events before it arrives are not news.
+    void ExpectOwnRect();
     // A fixed-size window tells the desktop its one size (minimum = maximum), which is how a
     // tiling manager knows to float it; a window the manager sizes itself has no such hint.
     void UpdateSizeHints();

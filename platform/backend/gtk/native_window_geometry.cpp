@@ -31,14 +31,18 @@ void NativeWindow::SetRect(const RECT& rect)
         return;
     }
     m_rect = rect;
-    if (gtk_widget_get_realized(m_window)) {
-        // X answers each move with a configure event; those of our own moves are not news.
-        m_pendingRects.push_back(rect);
-        if (m_pendingRects.size() > 32)
-            m_pendingRects.erase(m_pendingRects.begin());
-    }
+    if (gtk_widget_get_realized(m_window))
+        ExpectOwnRect();
     gtk_window_set_default_size(GTK_WINDOW(m_window), RectWidth(), RectHeight());
     PlaceOnDesktop();
+}
+
+void NativeWindow::ExpectOwnRect()
+{
+    // X answers each move with a configure event; those of our own moves are not news.
+    m_pendingRects.push_back(m_rect);
+    if (m_pendingRects.size() > 32)
+        m_pendingRects.erase(m_pendingRects.begin());
 }
 
 bool NativeWindow::ManagerMaximises() const
@@ -51,17 +55,21 @@ bool NativeWindow::ManagerMaximises() const
 void NativeWindow::UpdateSizeHints()
 {
     GtkWindow* window = GTK_WINDOW(m_window);
+    // The place is the program's own, as a user's choice is (USPosition): a manager that maps
+    // the window without it places the window itself (openbox centres it in the work area),
+    // and that place would become the window's restored one. Our hints replace all of GTK's, so
+    // every set of them carries it, or a map that follows them would go without it.
     const bool managerSizes = m_state == NativeWindowState::FullScreen || ManagerMaximises();
+    GdkGeometry hints{};
     if (!m_fixedSize || managerSizes || m_foreignParent) {
-        gtk_window_set_geometry_hints(window, nullptr, nullptr, static_cast<GdkWindowHints>(0));
+        gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_USER_POS);
         if (GdkWindow* surface = Surface())
-            gdk_window_set_geometry_hints(surface, nullptr, static_cast<GdkWindowHints>(0));
+            gdk_window_set_geometry_hints(surface, &hints, GDK_HINT_USER_POS);
         return;
     }
-    GdkGeometry hints{};
     hints.min_width = hints.max_width = RectWidth();
     hints.min_height = hints.max_height = RectHeight();
-    const auto mask = static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE);
+    const auto mask = static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE | GDK_HINT_USER_POS);
     gtk_window_set_geometry_hints(window, nullptr, &hints, mask);
     // At once, not at GTK's next layout: a window manager judges the size request that follows
     // by the hints it has then, and would hold the window at its old size.
@@ -130,11 +138,18 @@ void NativeWindow::SetState(NativeWindowState state)
             else
                 gtk_window_unfullscreen(window);
         }
+        const bool mapping = !gtk_widget_get_mapped(m_window);
         gtk_widget_show(m_window);
         // Shown again or out of full screen, the manager would put the window back where it
         // was before; ours is the place it has now. A manager that maximises places it itself.
-        if (!ManagerMaximises())
+        if (!ManagerMaximises()) {
+            // A manager taking on a window reports it at places of its own on the way (in its
+            // new frame at (0, 0), where it would have put it) before ours arrives; none of them
+            // is the desktop's placement.
+            if (mapping)
+                ExpectOwnRect();
             PlaceOnDesktop();
+        }
         break;
     }
     case NativeWindowState::Minimized:
