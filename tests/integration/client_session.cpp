@@ -24,11 +24,6 @@ namespace clienttest {
 
 namespace {
 
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 std::string BinaryDir()
 {
@@ -61,18 +56,6 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& logPath)
     return pid;
 }
 
-std::string Run(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
 
 // Windows come and go while the tests look at them; a request about a window that just went
 // fails, which is no reason to end the test program.
@@ -161,6 +144,25 @@ bool FindBy(const std::function<bool(const ClientWindow&)>& match, ClientWindow&
 
 } // namespace
 
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -198,7 +200,7 @@ DemoSite::DemoSite(const std::vector<std::string>& args)
     std::vector<std::string> argv = {BinaryDir() + "/tools/demo_site/demo_site", "--port", "18080", "--lifetime", "600"};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = Spawn(argv, WorkFile("flow-site.log"));
-    WaitFor([] { return Run("curl -s -o /dev/null -w '%{http_code}' http://127.0.0.1:18080/stats") == "200"; },
+    WaitFor([] { return Shell("curl -s -o /dev/null -w '%{http_code}' http://127.0.0.1:18080/stats") == "200"; },
             30000);
 }
 
@@ -212,7 +214,7 @@ DemoSite::~DemoSite()
 
 int DemoSite::Count(const std::string& path) const
 {
-    std::string stats = Run("curl -s http://127.0.0.1:18080/stats");
+    std::string stats = Shell("curl -s http://127.0.0.1:18080/stats");
     std::string key = "\"" + path + "\": ";
     size_t at = stats.find(key);
     return at == std::string::npos ? 0 : std::atoi(stats.c_str() + at + key.size());
@@ -220,7 +222,7 @@ int DemoSite::Count(const std::string& path) const
 
 int DemoSite::Served(const std::string& target) const
 {
-    const std::string stats = Run("curl -s http://127.0.0.1:18080/stats");
+    const std::string stats = Shell("curl -s http://127.0.0.1:18080/stats");
     const std::string entry = "\"GET " + target + "\"";
     int count = 0;
     for (size_t at = stats.find(entry); at != std::string::npos; at = stats.find(entry, at + 1))
@@ -251,7 +253,7 @@ Client::~Client()
     } else if (signal_ != 0) {
         // It died by itself: what it said last explains the failures above.
         std::fprintf(stderr, "---- the client died of signal %d; its last words ----\n%s\n", signal_,
-                     Run("tail -n 30 '" + WorkFile("flow-client.log") + "'").c_str());
+                     Shell("tail -n 30 '" + WorkFile("flow-client.log") + "'").c_str());
     }
 }
 

@@ -16,6 +16,11 @@ namespace clienttest {
 // The client's title: the launcher's and the frame's window name.
 inline const char* const kClientTitle = "《Morvane》微端";
 
+// The environment variable's value, or "" when it is not set.
+std::string Env(const char* name);
+// Runs a shell command and gives what it printed on standard output.
+std::string Shell(const std::string& command);
+
 // Polls until done() holds or timeoutMs passed; true when done.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);
 // Watches that holds() keeps holding for the whole of periodMs; false at the first time it does

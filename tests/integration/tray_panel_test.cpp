@@ -25,25 +25,6 @@ using namespace clienttest;
 
 constexpr uint32_t kGamePageBackground = 0x0b1020;
 
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
 Display* OwnDisplay()
 {
     static Display* display = XOpenDisplay(nullptr);

@@ -17,25 +17,6 @@ namespace {
 
 using namespace clienttest;
 
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
 // What the harness's desktop is like: the screen in device pixels, GTK's scale, the panel.
 struct Desktop {
     int width = 0, height = 0;
