@@ -99,6 +99,19 @@ bool fillKindEntry(const std::string& name, unsigned char type, WIN32_FIND_DATAW
     return true;
 }
 
+// A search of the entries found: the first is handed out now, the rest by FindNextFileW.
+HANDLE StartSearch(const std::shared_ptr<FindObject>& search, LPWIN32_FIND_DATAW findData)
+{
+    if (search->entries.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    *findData = search->entries[0];
+    search->next = 1;
+    SetLastError(ERROR_SUCCESS);
+    return RegisterHandle(search);
+}
+
 } // namespace
 
 bool MatchesWildcard(const wchar_t* pattern, const wchar_t* name)
@@ -168,14 +181,7 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
                 search->entries.push_back(data);
         }
     }
-    if (search->entries.empty()) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
-    }
-    *findData = search->entries[0];
-    search->next = 1;
-    SetLastError(ERROR_SUCCESS);
-    return RegisterHandle(search);
+    return StartSearch(search, findData);
 }
 
 HANDLE FindFirstFileInFolderW(HANDLE hFolder, LPWIN32_FIND_DATAW findData)
@@ -213,14 +219,7 @@ HANDLE FindFirstFileInFolderW(HANDLE hFolder, LPWIN32_FIND_DATAW findData)
         if (fillKindEntry(name, type, data))
             search->entries.push_back(data);
     }
-    if (search->entries.empty()) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
-    }
-    *findData = search->entries[0];
-    search->next = 1;
-    SetLastError(ERROR_SUCCESS);
-    return RegisterHandle(search);
+    return StartSearch(search, findData);
 }
 
 BOOL FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findData)
