@@ -121,20 +121,27 @@ inline int RefusingPort()
     return ntohs(address.sin_port);
 }
 
+// A socket listening on a free port of 127.0.0.1, which it gives in `port`.
+inline int ListenOnLoopback(int& port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(fd, 8);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
 // A loopback socket that listens (the kernel completes connections) but never reads or answers.
 class SilentServer {
 public:
     SilentServer()
     {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_fd, 8);
-        socklen_t length = sizeof address;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_fd = ListenOnLoopback(m_port);
     }
     ~SilentServer() { close(m_fd); }
     int Port() const { return m_port; }
@@ -153,15 +160,7 @@ public:
 
     explicit StreamingServer(Mode mode) : m_mode(mode)
     {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_fd, 8);
-        socklen_t length = sizeof address;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_fd = ListenOnLoopback(m_port);
         if (pipe(m_stop) != 0)
             m_stop[0] = m_stop[1] = -1;
         m_thread = std::thread([this] { Serve(); });
