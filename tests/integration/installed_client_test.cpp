@@ -19,12 +19,6 @@ namespace {
 
 using namespace clienttest;
 
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 bool IsFile(const std::string& path)
 {
     struct stat info{};

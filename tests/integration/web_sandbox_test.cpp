@@ -24,12 +24,6 @@ namespace {
 
 using namespace clienttest;
 
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 // The client started as a user starts it, with PATH and MORVANE_WEB_SANDBOX of the test's
 // choosing (null: unset).
 class SandboxClient {
