@@ -4,6 +4,7 @@
 #include "platform/web/web_context.h"
 #include "platform/web/web_downloads.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -180,6 +181,7 @@ WebEngineView::WebEngineView(Events& events, bool border) : m_events(events)
     g_signal_connect(m_view, "create", G_CALLBACK(OnCreate), this);
     g_signal_connect(m_view, "notify::title", G_CALLBACK(OnTitleNotify), this);
     g_signal_connect(m_view, "context-menu", G_CALLBACK(OnContextMenu), this);
+    g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
 
     if (border) {
         m_top = gtk_frame_new(nullptr);
@@ -424,10 +426,29 @@ void WebEngineView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
         if (!self->m_committed)
             warm_web_process::Committed(view);
         self->m_committed = true;
+        self->m_committedSinceCrash = true;
         self->m_events.OnNavigationCommitted(url);
     } else if (event == WEBKIT_LOAD_FINISHED && self->m_committed) {
         self->m_events.OnDocumentComplete(url, true);
     }
+}
+
+void WebEngineView::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                           gpointer data)
+{
+    auto* self = static_cast<WebEngineView*>(data);
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
+        return; // ended on purpose
+    const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "went over its memory limit" : "crashed";
+    const gchar* uri = webkit_web_view_get_uri(view);
+    // Without its process the view shows nothing more, the player a white page: like a
+    // browser's tab, the page comes back in a new process.
+    const bool reload = self->m_committedSinceCrash && uri != nullptr && *uri != '\0';
+    std::fprintf(stderr, "web process of %s %s%s\n", uri != nullptr ? uri : "a blank page", why,
+                 reload ? ": the page is loaded again" : "");
+    self->m_committedSinceCrash = false;
+    if (reload)
+        webkit_web_view_reload(view);
 }
 
 gboolean WebEngineView::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)

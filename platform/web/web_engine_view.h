@@ -104,12 +104,15 @@ private:
     static void OnTitleNotify(GObject*, GParamSpec*, gpointer self);
     static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent* event, WebKitHitTestResult*,
                                   gpointer self);
-
+    static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
 
     Events& m_events;
     GtkWidget* m_top = nullptr;
     WebKitWebView* m_view = nullptr;
     WebKitUserContentManager* m_content = nullptr;
     bool m_committed = false;
+    // A page has committed since the web process last ended under it: a crash reloads the page
+    // once, and a page that takes its new process down again before it shows stays blank.
+    bool m_committedSinceCrash = true;
     WebKitUserStyleSheet* m_noScrollBars = nullptr;
 };

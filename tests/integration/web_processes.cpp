@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace clienttest {
 
@@ -41,6 +43,25 @@ std::map<pid_t, ProcessInfo> AllProcesses()
         all[std::atoi(name.c_str())] = info;
     }
     return all;
+}
+
+// The descendants of the process, one "pid name" line each, for a failure to show what ran.
+std::string DescendantsOf(pid_t ancestor)
+{
+    const std::map<pid_t, ProcessInfo> all = AllProcesses();
+    std::string out;
+    for (const auto& [pid, info] : all)
+        for (pid_t at = info.parent; at > 1;) {
+            if (at == ancestor) {
+                out += "  " + std::to_string(pid) + " " + info.name + " (parent " + std::to_string(info.parent) + ")\n";
+                break;
+            }
+            const auto it = all.find(at);
+            if (it == all.end())
+                break;
+            at = it->second.parent;
+        }
+    return out;
 }
 
 std::string PidNamespace(pid_t pid)
@@ -85,8 +106,14 @@ bool SandboxWorksHere()
 
 void ExpectWebContentSandboxed(pid_t ancestor)
 {
-    const std::vector<WebProcess> processes = WebProcesses(ancestor);
-    ASSERT_FALSE(processes.empty()) << "no web process shows the client's pages";
+    // A page is shown by a web process the engine starts when the view first needs one, and
+    // starts anew after a crash: wait for one rather than take the first look as the answer.
+    std::vector<WebProcess> processes;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         (processes = WebProcesses(ancestor)).empty() && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_FALSE(processes.empty()) << "no web process shows the client's pages; the processes below it:\n"
+                                    << DescendantsOf(ancestor != 0 ? ancestor : getpid());
     if (!SandboxWorksHere()) {
         std::fprintf(stderr, "bubblewrap makes no sandbox on this machine: the web processes are not checked\n");
         return;

@@ -2,6 +2,8 @@
 // server, against the demo site.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <string>
 
 #include "platform/startup/platform_startup.h"
@@ -9,6 +11,7 @@
 #include "platform/com/ole.h"
 #include "platform/core/cstring.h"
 #include "tests/integration/game_view_host.h"
+#include "tests/integration/web_processes.h"
 
 namespace {
 
@@ -127,6 +130,23 @@ TEST_F(GameView, RefusesEveryDownload)
         EXPECT_EQ(FilesUnderHome("attachment"), std::vector<std::string>{});
         EXPECT_EQ(FilesUnderHome("morvane-link"), std::vector<std::string>{});
     }
+}
+
+TEST_F(GameView, APageWhoseWebProcessCrashedComesBackInANewOne)
+{
+    ASSERT_TRUE(Load(LinksPage(), 1));
+    const std::vector<clienttest::WebProcess> before = clienttest::WebProcesses();
+    ASSERT_FALSE(before.empty());
+    const int completed = view->completed;
+    StderrCapture capture;
+    for (const clienttest::WebProcess& p : before)
+        kill(p.pid, SIGKILL);
+    EXPECT_TRUE(PumpUntil([&] { return view->completed > completed; }, 20000)) << "the page did not come back";
+    EXPECT_NE(capture.Text().find("crashed: the page is loaded again"), std::string::npos) << capture.Text();
+    EXPECT_EQ(view->GetLocationURL(), CString(LinksPage().c_str()));
+    for (const clienttest::WebProcess& now : clienttest::WebProcesses())
+        for (const clienttest::WebProcess& old : before)
+            EXPECT_NE(now.pid, old.pid) << "a killed process still shows the page";
 }
 
 TEST_F(GameView, DestroyingTheWindowLeavesTheViewToItsOwner)
