@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "tests/integration/client_session.h"
@@ -106,10 +107,39 @@ void PointerTo(int x, int y, bool click)
     Sleep(300);
 }
 
+// F10 and F11 are the frame's only while it is the active window: a key waits for the desktop
+// to have given the frame the keyboard after its last change of mode.
+// (weston's X window manager gives no X window the focus: there the keys reach the frame's
+// grabs alone, which stay while the frame is the active window.)
+void PressFrameKey(const Desktop& d, const ClientWindow& frame, const std::string& key)
+{
+    if (d.wm != "weston") {
+        EXPECT_TRUE(WaitFor([&] { return KeyboardFocus() == frame.id; }, 15000)) << "the frame never got the keyboard";
+    }
+    EXPECT_TRUE(Xdotool("key " + key));
+}
+
 void ClickTitleButton(const Desktop& d, const ClientWindow& frame, int offsetFromRight)
 {
     PointerTo(frame.rect.x + frame.rect.w - (offsetFromRight - 12) * d.scale, frame.rect.y + 14 * d.scale, true);
     PointerTo(0, d.height / 2, false);  // out of the buttons' way
+}
+
+// A title button's click, and what it must lead to. The frame lays out its buttons for a new
+// size once it has heard of it, which may be after the desktop shows the size: a click that
+// came too early, and found no button, is given again while nothing has changed.
+bool ClickTitleButtonUntil(const Desktop& d, const ClientWindow& frame, int offsetFromRight,
+                           const std::function<bool()>& done)
+{
+    ClientWindow now;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ClickTitleButton(d, frame, offsetFromRight);
+        if (WaitFor(done, 10000))
+            return true;
+        if (!FindScaledFrame(d, now) || !(now.rect == frame.rect))
+            return false; // the click did something else
+    }
+    return false;
 }
 
 std::string TrayItem()
@@ -173,48 +203,50 @@ TEST(WindowModes, LauncherAndFrameKeepTheirGeometryOnThisDesktop)
     Rect maximised = d.Maximised();
     if (d.wmSizesMaximised) {
         // The manager sizes it: whatever it gives, inside the screen and short of full screen.
-        EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && frame.rect.w == d.width; }, 30000))
-            << ToString(frame.rect);
-        Sleep(1000);
-        FindScaledFrame(d, frame);
+        // (weston shows the new width first at the old place, then moves it to the left edge.)
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return FindScaledFrame(d, frame) && frame.rect.x == 0 && frame.rect.w == d.width &&
+                       WmState(frame).find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos;
+            },
+            30000))
+            << ToString(frame.rect) << " " << WmState(frame);
         maximised = frame.rect;
         EXPECT_LE(maximised.y + maximised.h, d.height);
+
     }
     EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && frame.rect == maximised; }, 30000))
         << ToString(frame.rect) << " instead of " << ToString(maximised);
     EXPECT_FALSE(FullScreenState(frame));
-    Sleep(1000);
     ExpectWebContentSandboxed();
 
     // The restore button: 1000 × 700 at its centred place in one piece, not at (0, 0).
-    ClickTitleButton(d, frame, 57);
     // (A Wayland compositor places windows itself: there only the size is the frame's.)
     const Rect restored = d.Centred(1000, 700);
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            return FindScaledFrame(d, frame) && frame.rect.w == restored.w && frame.rect.h == restored.h &&
-                   (d.wmSizesMaximised || (frame.rect.x == restored.x && frame.rect.y == restored.y));
-        },
-        15000))
-        << ToString(frame.rect) << " instead of " << ToString(restored);
+    ClientWindow now = frame;
+    EXPECT_TRUE(ClickTitleButtonUntil(d, frame, 57, [&] {
+        return FindScaledFrame(d, now) && now.rect.w == restored.w && now.rect.h == restored.h &&
+               (d.wmSizesMaximised || (now.rect.x == restored.x && now.rect.y == restored.y));
+    })) << ToString(now.rect) << " instead of " << ToString(restored);
+    frame = now;
 
     // The maximise button in the same place brings the work area back. (Under weston a click
     // injected into the restored frame has not reached it; F11 maximises it there, as full
     // screen asks for the maximised rectangle where no panel is known.)
-    if (d.wm == "weston")
-        EXPECT_TRUE(Xdotool("key F11"));
-    else
-        ClickTitleButton(d, frame, 57);
-    EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && frame.rect == maximised; }, 15000))
-        << ToString(frame.rect);
+    const auto isMaximised = [&] { return FindScaledFrame(d, frame) && frame.rect == maximised; };
+    if (d.wm == "weston") {
+        PressFrameKey(d, frame, "F11");
+        EXPECT_TRUE(WaitFor(isMaximised, 15000)) << ToString(frame.rect);
+    } else {
+        EXPECT_TRUE(ClickTitleButtonUntil(d, frame, 57, isMaximised)) << ToString(frame.rect);
+    }
 
     // F11: the whole screen, in the desktop's full-screen state; F11 again: maximised again.
     // Where X clients learn nothing of the panels, full screen asks for what maximised asks for,
     // and the frame stays as the manager maximised it.
     const Rect whole = d.wmSizesMaximised ? maximised : Rect{0, 0, d.width, d.height};
     const bool fullScreenState = !d.wmSizesMaximised;
-    Sleep(500);
-    EXPECT_TRUE(Xdotool("key F11"));
+    PressFrameKey(d, frame, "F11");
     EXPECT_TRUE(WaitFor(
         [&] {
             return FindScaledFrame(d, frame) && frame.rect == whole && FullScreenState(frame) == fullScreenState;
@@ -222,13 +254,11 @@ TEST(WindowModes, LauncherAndFrameKeepTheirGeometryOnThisDesktop)
         15000))
         << ToString(frame.rect) << " " << WmState(frame);
 
-    Sleep(500);
-    EXPECT_TRUE(Xdotool("key F11"));
+    PressFrameKey(d, frame, "F11");
     EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && frame.rect == maximised && !FullScreenState(frame); },
                         15000))
         << "F11 did not leave full screen: " << ToString(frame.rect) << " " << WmState(frame);
-    Sleep(500);
-    EXPECT_TRUE(Xdotool("key F11"));
+    PressFrameKey(d, frame, "F11");
     EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && FullScreenState(frame) == fullScreenState; }, 15000))
         << ToString(frame.rect) << " " << WmState(frame);
 
@@ -238,7 +268,7 @@ TEST(WindowModes, LauncherAndFrameKeepTheirGeometryOnThisDesktop)
     if (d.wm != "weston") {
         const std::string item = TrayItem();
         ASSERT_FALSE(item.empty()) << "no tray item";
-        EXPECT_TRUE(Xdotool("key F10"));
+        PressFrameKey(d, frame, "F10");
         EXPECT_TRUE(WaitFor([&] { return !FindScaledFrame(d, shown); }, 15000)) << "F10 did not hide the frame";
         ActivateTrayItem(item);
         EXPECT_TRUE(WaitFor(
@@ -248,8 +278,7 @@ TEST(WindowModes, LauncherAndFrameKeepTheirGeometryOnThisDesktop)
             15000))
             << "not back in full screen: " << ToString(frame.rect) << " " << WmState(frame);
     }
-    Sleep(500);
-    EXPECT_TRUE(Xdotool("key F11"));
+    PressFrameKey(d, frame, "F11");
     EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && frame.rect == maximised && !FullScreenState(frame); },
                         15000))
         << ToString(frame.rect) << " " << WmState(frame);
@@ -257,8 +286,8 @@ TEST(WindowModes, LauncherAndFrameKeepTheirGeometryOnThisDesktop)
     // Minimised with its button, back from the taskbar (the window list): maximised again.
     // (i3 and weston keep no iconified windows.)
     if (d.wm != "i3" && d.wm != "weston") {
-        ClickTitleButton(d, frame, 86);
-        EXPECT_TRUE(WaitFor([&] { return !FindScaledFrame(d, shown); }, 15000)) << "the frame did not minimise";
+        EXPECT_TRUE(ClickTitleButtonUntil(d, frame, 86, [&] { return !FindScaledFrame(d, shown); }))
+            << "the frame did not minimise";
         EXPECT_TRUE(Xdotool("windowactivate " + std::to_string(frame.id)));
         EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && frame.rect == maximised; }, 15000))
             << ToString(frame.rect);
