@@ -86,7 +86,9 @@ bool FullScreenState(const ClientWindow& w)
 }
 
 // A click through the X server's test extension, which XWayland serves as well (xdotool's
-// pointer warp is refused there: a Wayland compositor owns the pointer).
+// pointer warp is refused there: a Wayland compositor owns the pointer). The pauses pace the
+// input as a hand would, the motion seen before the press; no verdict rests on them: what a click
+// must do is waited for, and a title button's click is given again while nothing changed.
 void PointerTo(int x, int y, bool click)
 {
     Display* display = XOpenDisplay(nullptr);
