@@ -243,7 +243,7 @@ TEST(WindowModes, LauncherAndFrameKeepTheirGeometryOnThisDesktop)
     ExpectWebContentSandboxed();
 
     // The restore button: 1000 × 700 at its centred place in one piece, not at (0, 0).
-    // (A Wayland compositor places windows itself: there only the size is the frame's.)
+    // (weston places windows itself: there only the size is the frame's.)
     const Rect restored = d.Centred(1000, 700);
     ClientWindow now = frame;
     EXPECT_TRUE(ClickTitleButtonUntil(d, frame, 57, [&] {
