@@ -118,7 +118,15 @@ bool SetModeStyle(Window* w, Mode mode, const ShownBefore& before, UINT& sizeTyp
     return false;
 }
 
-// Puts the window into the mode and hands the new mode to the backend; says where the window is
+// The window's mode to its native window. Lock held.
+void HandModeToBackend(Window* w)
+{
+    if (w->nativeCreated)
+        if (WindowBackend* backend = GetWindowBackend())
+            backend->SetNativeWindowState(w->handle, NativeStateOf(w));
+}
+
+// Puts the window into the mode (a minimised one at once on the backend too); says where it is
 // to be placed. False when the window went away.
 bool EnterMode(HWND hwnd, Mode mode, const ShownBefore& before, ModeChange& change)
 {
@@ -135,9 +143,10 @@ bool EnterMode(HWND hwnd, Mode mode, const ShownBefore& before, ModeChange& chan
     } else if (mode == Mode::Normal) {
         change.rect = before.normal;
     }
-    if (change.stateChanged && before.isTop && w->nativeCreated)
-        if (WindowBackend* backend = GetWindowBackend())
-            backend->SetNativeWindowState(hwnd, NativeStateOf(w));
+    // A minimised window keeps its rectangle: the backend hears of the mode now. A shown mode
+    // reaches the backend once the window is at its new rectangle (ShowPlaced).
+    if (mode == Mode::Minimized && change.stateChanged && before.isTop)
+        HandModeToBackend(w);
     return true;
 }
 
@@ -185,10 +194,18 @@ void ShowMinimized(HWND hwnd, UINT swp, const ModeChange& change, bool isTop)
         ActivateOtherWindow(hwnd);
 }
 
-void ShowPlaced(HWND hwnd, UINT swp, const ModeChange& change)
+void ShowPlaced(HWND hwnd, UINT swp, const ModeChange& change, bool isTop)
 {
     const RECT& r = change.rect;
     SetWindowPos(hwnd, nullptr, r.left, r.top, RectWidth(r), RectHeight(r), swp);
+    // The new mode after the new rectangle: handed before it, the backend would show the old
+    // rectangle in the new mode for a moment (a window leaving full screen at the screen's size
+    // without the desktop's full-screen state, which mutter takes for one asking for it again).
+    if (change.stateChanged && isTop) {
+        WmGuard guard(WmLock());
+        if (Window* w = LookupWindow(hwnd))
+            HandModeToBackend(w);
+    }
     if (change.stateChanged && IsWindow(hwnd)) {
         // A state change reports its size type even when the rectangle stayed the same.
         RECT client{};
@@ -246,7 +263,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command)
     if (mode == Mode::Minimized)
         ShowMinimized(hwnd, swp, change, before.isTop);
     else
-        ShowPlaced(hwnd, swp, change);
+        ShowPlaced(hwnd, swp, change, before.isTop);
     return before.visible;
 }
 
