@@ -25,6 +25,7 @@ struct ShownBefore {
 // WM_SIZE reports.
 struct ModeChange {
     bool stateChanged = false;
+    bool modeAfterPlacement = false;  // handed to the backend once the window is at its rectangle
     UINT sizeType = SIZE_RESTORED;
     RECT rect{};
 };
@@ -126,8 +127,8 @@ void HandModeToBackend(Window* w)
             backend->SetNativeWindowState(w->handle, NativeStateOf(w));
 }
 
-// Puts the window into the mode (a minimised one at once on the backend too); says where it is
-// to be placed. False when the window went away.
+// Puts the window into the mode and hands the new mode to the backend, or notes that the
+// placement hands it; says where the window is to be placed. False when the window went away.
 bool EnterMode(HWND hwnd, Mode mode, const ShownBefore& before, ModeChange& change)
 {
     WmGuard guard(WmLock());
@@ -143,9 +144,13 @@ bool EnterMode(HWND hwnd, Mode mode, const ShownBefore& before, ModeChange& chan
     } else if (mode == Mode::Normal) {
         change.rect = before.normal;
     }
-    // A minimised window keeps its rectangle: the backend hears of the mode now. A shown mode
-    // reaches the backend once the window is at its new rectangle (ShowPlaced).
-    if (mode == Mode::Minimized && change.stateChanged && before.isTop)
+    // Mostly the mode goes first, so that the desktop lets go of its own state (its maximised
+    // one) before the new rectangle. A window coming back from minimised is out of view until
+    // then: its mode follows its new rectangle, or the backend would show the old rectangle in
+    // the new mode for a moment (one that was in full screen, at the screen's size without the
+    // desktop's full-screen state, which mutter takes for a window asking for it again).
+    change.modeAfterPlacement = before.minimized && mode != Mode::Minimized;
+    if (change.stateChanged && before.isTop && !change.modeAfterPlacement)
         HandModeToBackend(w);
     return true;
 }
@@ -198,10 +203,7 @@ void ShowPlaced(HWND hwnd, UINT swp, const ModeChange& change, bool isTop)
 {
     const RECT& r = change.rect;
     SetWindowPos(hwnd, nullptr, r.left, r.top, RectWidth(r), RectHeight(r), swp);
-    // The new mode after the new rectangle: handed before it, the backend would show the old
-    // rectangle in the new mode for a moment (a window leaving full screen at the screen's size
-    // without the desktop's full-screen state, which mutter takes for one asking for it again).
-    if (change.stateChanged && isTop) {
+    if (change.stateChanged && change.modeAfterPlacement && isTop) {
         WmGuard guard(WmLock());
         if (Window* w = LookupWindow(hwnd))
             HandModeToBackend(w);
