@@ -106,7 +106,13 @@ start_mutter() {
   local width="${screen%%x*}" height
   height="$(screen_height)"
   start_session_bus || return 1
-  mutter --wayland --headless --virtual-monitor "${width}x${height}" --wayland-display=wayland-morvane \
+  # No "not responding" question: mutter asks it (through zenity) of a window that has not
+  # answered its ping within 5 s, which a loaded test machine must not turn into a failure. The
+  # setting comes from a settings file of mutter's own, read by GSettings' key-file backend.
+  mkdir -p "$work/mutter-config/glib-2.0/settings"
+  printf '[org/gnome/mutter]\ncheck-alive-timeout=uint32 0\n' >"$work/mutter-config/glib-2.0/settings/keyfile"
+  XDG_CONFIG_HOME="$work/mutter-config" GSETTINGS_BACKEND=keyfile \
+    mutter --wayland --headless --virtual-monitor "${width}x${height}" --wayland-display=wayland-morvane \
     --sm-disable >"$work/mutter.log" 2>&1 &
   pids+=($!)
   if ! wait_until grep -q "Using public X11 display" "$work/mutter.log" ||
