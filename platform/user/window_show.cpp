@@ -25,6 +25,7 @@ struct ShownBefore {
 // WM_SIZE reports.
 struct ModeChange {
     bool stateChanged = false;
+    bool modeAfterPlacement = false;  // handed to the backend once the window is at its rectangle
     UINT sizeType = SIZE_RESTORED;
     RECT rect{};
 };
@@ -118,8 +119,16 @@ bool SetModeStyle(Window* w, Mode mode, const ShownBefore& before, UINT& sizeTyp
     return false;
 }
 
-// Puts the window into the mode and hands the new mode to the backend; says where the window is
-// to be placed. False when the window went away.
+// The window's mode to its native window. Lock held.
+void HandModeToBackend(Window* w)
+{
+    if (w->nativeCreated)
+        if (WindowBackend* backend = GetWindowBackend())
+            backend->SetNativeWindowState(w->handle, NativeStateOf(w));
+}
+
+// Puts the window into the mode and hands the new mode to the backend, or notes that the
+// placement hands it; says where the window is to be placed. False when the window went away.
 bool EnterMode(HWND hwnd, Mode mode, const ShownBefore& before, ModeChange& change)
 {
     WmGuard guard(WmLock());
@@ -135,9 +144,14 @@ bool EnterMode(HWND hwnd, Mode mode, const ShownBefore& before, ModeChange& chan
     } else if (mode == Mode::Normal) {
         change.rect = before.normal;
     }
-    if (change.stateChanged && before.isTop && w->nativeCreated)
-        if (WindowBackend* backend = GetWindowBackend())
-            backend->SetNativeWindowState(hwnd, NativeStateOf(w));
+    // Mostly the mode goes first, so that the desktop lets go of its own state (its maximised
+    // one) before the new rectangle. A window coming back from minimised is out of view until
+    // then: its mode follows its new rectangle, or the backend would show the old rectangle in
+    // the new mode for a moment (one that was in full screen, at the screen's size without the
+    // desktop's full-screen state, which mutter takes for a window asking for it again).
+    change.modeAfterPlacement = before.minimized && mode != Mode::Minimized;
+    if (change.stateChanged && before.isTop && !change.modeAfterPlacement)
+        HandModeToBackend(w);
     return true;
 }
 
@@ -185,10 +199,15 @@ void ShowMinimized(HWND hwnd, UINT swp, const ModeChange& change, bool isTop)
         ActivateOtherWindow(hwnd);
 }
 
-void ShowPlaced(HWND hwnd, UINT swp, const ModeChange& change)
+void ShowPlaced(HWND hwnd, UINT swp, const ModeChange& change, bool isTop)
 {
     const RECT& r = change.rect;
     SetWindowPos(hwnd, nullptr, r.left, r.top, RectWidth(r), RectHeight(r), swp);
+    if (change.stateChanged && change.modeAfterPlacement && isTop) {
+        WmGuard guard(WmLock());
+        if (Window* w = LookupWindow(hwnd))
+            HandModeToBackend(w);
+    }
     if (change.stateChanged && IsWindow(hwnd)) {
         // A state change reports its size type even when the rectangle stayed the same.
         RECT client{};
@@ -246,7 +265,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command)
     if (mode == Mode::Minimized)
         ShowMinimized(hwnd, swp, change, before.isTop);
     else
-        ShowPlaced(hwnd, swp, change);
+        ShowPlaced(hwnd, swp, change, before.isTop);
     return before.visible;
 }
 

@@ -17,7 +17,8 @@
 #     "The desktop's panel" below); MORVANE_IT_PANEL names the panel that runs, and
 #     MORVANE_IT_PANEL_PID its process (a test may stop it and start one of its own).
 #   - with --wm NAME, the desktop of that window manager: openbox (the --desktop above), icewm
-#     with its taskbar, i3 with i3bar, or weston (a Wayland session, its XWayland as DISPLAY);
+#     with its taskbar, i3 with i3bar, or a Wayland session with its XWayland as DISPLAY: weston,
+#     or mutter (GNOME's compositor, on a session bus started for it that the test shares);
 #     see desktop/window_managers.sh for what each tells the test.
 # Without --desktop the X server is bare: no window manager, no panel, no work area.
 # Everything started here is stopped when the test ends, whatever its outcome.
@@ -27,7 +28,7 @@
 # namespace can be made, such tests take turns instead.
 #
 # usage: run_integration.sh [--demo-site PATH] [--screen WxHxD] [--desktop] [--compositor] [--own-network]
-#                           [--panel tint2|tint2-systray|lxpanel|xfce4-panel] [--wm openbox|icewm|i3|weston]
+#                           [--panel tint2|tint2-systray|lxpanel|xfce4-panel] [--wm openbox|icewm|i3|weston|mutter]
 #                           [--keep] -- COMMAND [ARGS...]
 set -euo pipefail
 
@@ -158,24 +159,30 @@ wait_for_root_property() {
 #                  an XEmbed tray, under xfwm4. It runs on the test's session bus (with its
 #                  settings service), so that bus is started here instead of around the test command.
 session=(dbus-run-session --)
+# The session bus started here, before the desktop, for a desktop that needs one (the test then
+# runs on it too, as in a player's session): a bus daemon of this run's own, a child that the end
+# of the run stops like the rest.
+start_session_bus() {
+  [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || return 0
+  mkfifo "$work/busfd"
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/busfd" >"$work/bus.log" 2>&1 &
+  pids+=($!)
+  local bus_address=""
+  if ! read -r -t 30 bus_address <"$work/busfd" || [ -z "$bus_address" ]; then
+    echo "run_integration.sh: the session bus did not start:" >&2
+    cat "$work/bus.log" >&2 || true
+    return 1
+  fi
+  export DBUS_SESSION_BUS_ADDRESS="$bus_address"
+  session=()
+}
 case "$panel_name" in
   tint2 | tint2-systray | lxpanel) ;;
   xfce4-panel)
     mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
     cp "$(dirname "${BASH_SOURCE[0]}")/desktop/xfce4-panel/xfce4-panel.xml" \
       "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/"
-    # A bus daemon of this run's own, a child that the end of the run stops like the rest.
-    mkfifo "$work/busfd"
-    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/busfd" >"$work/bus.log" 2>&1 &
-    pids+=($!)
-    bus_address=""
-    if ! read -r -t 30 bus_address <"$work/busfd" || [ -z "$bus_address" ]; then
-      echo "run_integration.sh: the session bus did not start:" >&2
-      cat "$work/bus.log" >&2 || true
-      exit 1
-    fi
-    export DBUS_SESSION_BUS_ADDRESS="$bus_address"
-    session=()
+    start_session_bus || exit 1
     ;;
   *) echo "run_integration.sh: unknown panel $panel_name" >&2; exit 2 ;;
 esac

@@ -22,17 +22,20 @@ using namespace clienttest;
 struct Desktop {
     int width = 0, height = 0;
     int scale = 1;
-    int panel = 0;       // device pixels reserved along the bottom edge
-    std::string wm;      // openbox, icewm, i3, weston; empty on a bare X server
+    int panel = 0;       // device pixels reserved along the bottom edge, or the top one
+    bool panelOnTop = false;  // GNOME's top bar
+    std::string wm;      // openbox, icewm, i3, weston, mutter; empty on a bare X server
     bool wmSizesMaximised = false;  // no work area known to X clients: the manager's maximise
 
     // The work area as the client sees it, back in device pixels: GTK's units round inwards.
+    int WorkTop() const { return panelOnTop ? panel : 0; }
     int WorkHeight() const { return (height - panel) / scale * scale; }
-    Rect Maximised() const { return Rect{0, 0, width, WorkHeight()}; }
+    Rect Maximised() const { return Rect{0, WorkTop(), width, WorkHeight()}; }
     // A window of w × h units centred in the work area, as the client centres its windows.
     Rect Centred(int w, int h) const
     {
-        return Rect{(width / scale - w) / 2 * scale, (WorkHeight() / scale - h) / 2 * scale, w * scale, h * scale};
+        return Rect{(width / scale - w) / 2 * scale, WorkTop() + (WorkHeight() / scale - h) / 2 * scale, w * scale,
+                    h * scale};
     }
 };
 
@@ -47,6 +50,7 @@ Desktop TheDesktop()
     }
     d.scale = std::max(1, std::atoi(Env("GDK_SCALE").c_str()));
     d.panel = std::atoi(Env("MORVANE_IT_PANEL_HEIGHT").c_str());
+    d.panelOnTop = Env("MORVANE_IT_PANEL_EDGE") == "top";
     d.wm = Env("MORVANE_IT_WM");
     if (d.wm.empty() && OnDesktop())
         d.wm = "openbox";
@@ -83,6 +87,24 @@ std::string WmState(const ClientWindow& w)
 bool FullScreenState(const ClientWindow& w)
 {
     return WmState(w).find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
+}
+
+// The frame is out of the user's view: unmapped, or iconified by a manager that keeps it mapped
+// (mutter keeps a minimised X window's surface for its overview).
+bool FrameOutOfView(const Desktop& d)
+{
+    ClientWindow frame;
+    return !FindScaledFrame(d, frame) || WmState(frame).find("_NET_WM_STATE_HIDDEN") != std::string::npos;
+}
+
+// The frame in view at the rectangle, in the desktop's full-screen state or not.
+bool FrameInView(const Desktop& d, ClientWindow& frame, const Rect& rect, bool fullScreen)
+{
+    if (!FindScaledFrame(d, frame) || !(frame.rect == rect))
+        return false;
+    const std::string state = WmState(frame);
+    return state.find("_NET_WM_STATE_HIDDEN") == std::string::npos &&
+           (state.find("_NET_WM_STATE_FULLSCREEN") != std::string::npos) == fullScreen;
 }
 
 // A click through the X server's test extension, which XWayland serves as well (xdotool's
@@ -174,8 +196,8 @@ TEST(WindowModes, LauncherAndFrameKeepTheirGeometryOnThisDesktop)
     ClientWindow launcher;
     ASSERT_TRUE(WaitFor([&] { return FindScaledLauncher(d, launcher); }, 60000)) << "the launcher never showed";
     EXPECT_GE(launcher.rect.x, 0);
-    EXPECT_GE(launcher.rect.y, 0);
-    EXPECT_LE(launcher.rect.y + launcher.rect.h, d.WorkHeight()) << "the launcher reaches under the panel";
+    EXPECT_GE(launcher.rect.y, d.WorkTop()) << "the launcher reaches under the top bar";
+    EXPECT_LE(launcher.rect.y + launcher.rect.h, d.WorkTop() + d.WorkHeight()) << "the launcher reaches under the panel";
     if (!d.wmSizesMaximised && d.wm != "i3") {
         EXPECT_EQ(launcher.rect, d.Centred(1600, 800)) << ToString(launcher.rect);
     }
@@ -223,7 +245,7 @@ TEST(WindowModes, LauncherAndFrameKeepTheirGeometryOnThisDesktop)
     ExpectWebContentSandboxed();
 
     // The restore button: 1000 × 700 at its centred place in one piece, not at (0, 0).
-    // (A Wayland compositor places windows itself: there only the size is the frame's.)
+    // (weston places windows itself: there only the size is the frame's.)
     const Rect restored = d.Centred(1000, 700);
     ClientWindow now = frame;
     EXPECT_TRUE(ClickTitleButtonUntil(d, frame, 57, [&] {
@@ -264,20 +286,23 @@ TEST(WindowModes, LauncherAndFrameKeepTheirGeometryOnThisDesktop)
     EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && FullScreenState(frame) == fullScreenState; }, 15000))
         << ToString(frame.rect) << " " << WmState(frame);
 
-    // The boss key in full screen, and back: full screen again. (weston shows no tray and keeps
-    // no iconified windows: there the boss key, which then minimises, leaves the frame in view.)
-    ClientWindow shown;
-    if (d.wm != "weston") {
+    // The boss key in full screen, and back: full screen again. Where no tray shows the icon the
+    // boss key minimises, and the way back is the one a taskbar or GNOME's overview takes: the
+    // desktop activates the window. (weston shows no tray and keeps no iconified windows: there
+    // the boss key leaves the frame in view.)
+    if (d.wm == "mutter") {
+        PressFrameKey(d, frame, "F10");
+        EXPECT_TRUE(WaitFor([&] { return FrameOutOfView(d); }, 15000)) << "F10 did not hide the frame";
+        EXPECT_TRUE(Xdotool("windowactivate " + std::to_string(frame.id)));
+        EXPECT_TRUE(WaitFor([&] { return FrameInView(d, frame, whole, fullScreenState); }, 15000))
+            << "not back in full screen: " << ToString(frame.rect) << " " << WmState(frame);
+    } else if (d.wm != "weston") {
         const std::string item = TrayItem();
         ASSERT_FALSE(item.empty()) << "no tray item";
         PressFrameKey(d, frame, "F10");
-        EXPECT_TRUE(WaitFor([&] { return !FindScaledFrame(d, shown); }, 15000)) << "F10 did not hide the frame";
+        EXPECT_TRUE(WaitFor([&] { return FrameOutOfView(d); }, 15000)) << "F10 did not hide the frame";
         ActivateTrayItem(item);
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                return FindScaledFrame(d, frame) && frame.rect == whole && FullScreenState(frame) == fullScreenState;
-            },
-            15000))
+        EXPECT_TRUE(WaitFor([&] { return FrameInView(d, frame, whole, fullScreenState); }, 15000))
             << "not back in full screen: " << ToString(frame.rect) << " " << WmState(frame);
     }
     PressFrameKey(d, frame, "F11");
@@ -288,11 +313,11 @@ TEST(WindowModes, LauncherAndFrameKeepTheirGeometryOnThisDesktop)
     // Minimised with its button, back from the taskbar (the window list): maximised again.
     // (i3 and weston keep no iconified windows.)
     if (d.wm != "i3" && d.wm != "weston") {
-        EXPECT_TRUE(ClickTitleButtonUntil(d, frame, 86, [&] { return !FindScaledFrame(d, shown); }))
+        EXPECT_TRUE(ClickTitleButtonUntil(d, frame, 86, [&] { return FrameOutOfView(d); }))
             << "the frame did not minimise";
         EXPECT_TRUE(Xdotool("windowactivate " + std::to_string(frame.id)));
-        EXPECT_TRUE(WaitFor([&] { return FindScaledFrame(d, frame) && frame.rect == maximised; }, 15000))
-            << ToString(frame.rect);
+        EXPECT_TRUE(WaitFor([&] { return FrameInView(d, frame, maximised, false); }, 15000))
+            << ToString(frame.rect) << " " << WmState(frame);
     }
     EXPECT_TRUE(client.Running());
 }

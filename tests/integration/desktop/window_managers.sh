@@ -1,9 +1,10 @@
 # The desktops run_integration.sh starts for --wm NAME besides openbox with tint2, each from its
 # Debian package as a player runs it. Sourced by run_integration.sh, which provides $work, $screen,
-# the pids array and wait_for_root_property. Each function waits until its desktop is ready
+# the pids array, wait_for_root_property and start_session_bus. Each function waits until its desktop is ready
 # (bounded) and exports for the test:
 #   MORVANE_TEST_DESKTOP=1, MORVANE_IT_WM=NAME, MORVANE_IT_PANEL (the panel that runs: icewm,
-#   i3bar, or none), MORVANE_IT_PANEL_HEIGHT (device pixels it reserves along the bottom edge).
+#   i3bar, top-bar or none), MORVANE_IT_PANEL_HEIGHT (device pixels it reserves along the bottom
+#   edge, or along the top where MORVANE_IT_PANEL_EDGE=top).
 
 screen_height() {
   local h="${screen#*x}"
@@ -96,12 +97,63 @@ start_weston() {
   export MORVANE_IT_PANEL_HEIGHT=0
 }
 
+# GNOME's Wayland session: mutter's headless compositor with one virtual monitor and XWayland, as
+# GNOME players run it, with a bar in place of the shell's top bar (no tray, as in GNOME without
+# extensions: no StatusNotifierWatcher, no XEmbed tray).
+# mutter needs a session bus, which the test then shares. Its XWayland takes the first free
+# display and an authority file of its own in XDG_RUNTIME_DIR; both are handed to the test.
+start_mutter() {
+  local width="${screen%%x*}" height
+  height="$(screen_height)"
+  start_session_bus || return 1
+  # No "not responding" question: mutter asks it (through zenity) of a window that has not
+  # answered its ping within 5 s, which a loaded test machine must not turn into a failure. The
+  # setting comes from a settings file of mutter's own, read by GSettings' key-file backend.
+  mkdir -p "$work/mutter-config/glib-2.0/settings"
+  printf '[org/gnome/mutter]\ncheck-alive-timeout=uint32 0\n' >"$work/mutter-config/glib-2.0/settings/keyfile"
+  XDG_CONFIG_HOME="$work/mutter-config" GSETTINGS_BACKEND=keyfile \
+    mutter --wayland --headless --virtual-monitor "${width}x${height}" --wayland-display=wayland-morvane \
+    --sm-disable >"$work/mutter.log" 2>&1 &
+  pids+=($!)
+  if ! wait_until grep -q "Using public X11 display" "$work/mutter.log" ||
+    ! wait_until compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*"; then
+    echo "run_integration.sh: mutter did not start XWayland:" >&2
+    cat "$work/mutter.log" >&2 || true
+    return 1
+  fi
+  DISPLAY="$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/mutter.log" | head -n 1)"
+  XAUTHORITY="$(compgen -G "$XDG_RUNTIME_DIR/.mutter-Xwaylandauth.*" | head -n 1)"
+  export DISPLAY XAUTHORITY WAYLAND_DISPLAY=wayland-morvane XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
+  unset GDK_BACKEND
+  # The X window manager is mutter's own, ready once it has claimed the root window.
+  if ! wait_for_root_property _NET_SUPPORTING_WM_CHECK "window id"; then
+    echo "run_integration.sh: XWayland or mutter's window manager did not start:" >&2
+    cat "$work/mutter.log" >&2 || true
+    return 1
+  fi
+  # The shell's top bar is no X window; a bar that reserves the same strip plays it, so that the
+  # work area is the one GNOME gives. (Without it the work area is the whole monitor, and mutter
+  # takes an undecorated window of the monitor's size for one in full screen.)
+  local here
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  tint2 -c "$here/top-bar.tint2rc" >"$work/top-bar.log" 2>&1 &
+  pids+=($!)
+  if ! wait_for_root_property _NET_WORKAREA "= 0, 32, $width, $((height - 32))(,|\$)"; then
+    echo "run_integration.sh: the top bar did not reserve its strip:" >&2
+    xprop -root _NET_WORKAREA >&2 || true
+    cat "$work/top-bar.log" >&2 || true
+    return 1
+  fi
+  export MORVANE_IT_PANEL_HEIGHT=32 MORVANE_IT_PANEL_EDGE=top
+}
+
 start_named_desktop() {
   case "$1" in
     icewm) start_icewm && MORVANE_IT_PANEL=icewm ;;
     i3) start_i3 && MORVANE_IT_PANEL=i3bar ;;
     weston) start_weston && MORVANE_IT_PANEL=none ;;
-    *) echo "run_integration.sh: unknown window manager '$1' (openbox, icewm, i3, weston)" >&2; return 2 ;;
+    mutter) start_mutter && MORVANE_IT_PANEL=top-bar ;;
+    *) echo "run_integration.sh: unknown window manager '$1' (openbox, icewm, i3, weston, mutter)" >&2; return 2 ;;
   esac || return 1
   export MORVANE_IT_PANEL
   export MORVANE_TEST_DESKTOP=1 MORVANE_IT_WM="$1"
