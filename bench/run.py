@@ -635,7 +635,13 @@ class Bench:
             return self.picture_run(self.client_command(), "the client", env=env)
 
         self.alternate(first, first_start, bare)
-        return [returning, first]
+        # The floor under this launcher: its window holds the web control (and so the mapped
+        # engine) before it shows, so the bare picture that also maps the engine first.
+        floor = Figure("launcher picture, returning start: client / the bare picture that maps the web engine "
+                       "before it shows", "ms", "floor: the engine mapped first")
+        self.alternate(floor, lambda: self.picture_run(self.client_command(), "the client"),
+                       lambda: self.picture_run([self.tool("bench_bare_png"), "--engine", png], "the bare program"))
+        return [returning, first, floor]
 
 
 class Unmeasurable(Exception):
