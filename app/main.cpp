@@ -1,6 +1,9 @@
 // The executable: the one application object, the platform's start-up and the class library's entry.
+#include "app/role_dispatch.h"
 #include "app/roviza_mxapp.h"
+#include "platform/core/process.h"
 #include "platform/startup/platform_startup.h"
+#include "platform/web_loader/web_engine_preload.h"
 
 #include <cstdio>
 #include <string>
@@ -15,5 +18,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "morvane: %s\n", error.c_str());
         return 1;
     }
+    // The launcher picture and the game window are drawn while the web engine is mapped beside
+    // them; the windowless roles never map it.
+    SetProcessArguments(argc, argv);
+    if (ShowsWebPages(ChooseRole(GetCommandLineW())))
+        PreloadWebEngine();
     return AfxWinMain(argc, argv);
 }

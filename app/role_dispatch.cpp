@@ -45,3 +45,10 @@ RoleChoice ChooseRole(const CString& commandLine)
     choice.role = choice.frameHandle != 0 ? AppRole::GameWindow : AppRole::Normal;
     return choice;
 }
+
+bool ShowsWebPages(const RoleChoice& choice)
+{
+    if (choice.finishUpdateFirst)
+        return false;
+    return choice.role == AppRole::GameWindow || choice.role == AppRole::Normal;
+}

@@ -23,3 +23,8 @@ struct RoleChoice {
 // The role of the whole raw command line, taken exactly as the system gives it (no splitting,
 // unquoting or trimming).
 RoleChoice ChooseRole(const CString& commandLine);
+
+// Whether the start goes straight into a role whose windows show web pages (the game window and
+// the normal client), so that the web engine can be made ready while its first window is drawn.
+// A start that finishes an update first is not one: that role ends the process when it succeeds.
+bool ShowsWebPages(const RoleChoice& choice);

@@ -1,27 +1,44 @@
 // The reference for the launcher picture: the smallest GTK program that shows a PNG in a
 // borderless window centred on the screen.
 //
-// usage: bench_bare_png FILE.png
+// usage: bench_bare_png [--engine] FILE.png
 //        bench_bare_png --init-only   (connects to the display and ends: the start-up alone)
+//   --engine  the floor of a launcher whose window holds a web control before it shows: the web
+//             engine (WebKitGTK with its libraries) is mapped on a thread of its own from the
+//             start while the picture is decoded, and the window is shown once it is mapped
+#include <dlfcn.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 int main(int argc, char** argv)
 {
     gtk_init(&argc, &argv);
     if (argc == 2 && std::strcmp(argv[1], "--init-only") == 0)
         return 0;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: bench_bare_png FILE.png\n");
+    const bool engine = argc == 3 && std::strcmp(argv[1], "--engine") == 0;
+    if (argc != 2 && !engine) {
+        std::fprintf(stderr, "usage: bench_bare_png [--engine] FILE.png\n");
         return 2;
     }
+    void* module = nullptr;
+    std::thread loader;
+    if (engine)
+        loader = std::thread([&module] { module = dlopen(BARE_WEB_VIEW_MODULE, RTLD_NOW | RTLD_LOCAL); });
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
     gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
-    gtk_container_add(GTK_CONTAINER(window), gtk_image_new_from_file(argv[1]));
+    gtk_container_add(GTK_CONTAINER(window), gtk_image_new_from_file(argv[argc - 1]));
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    if (engine) {
+        loader.join();
+        if (module == nullptr) {
+            std::fprintf(stderr, "bench_bare_png: %s\n", dlerror());
+            return 1;
+        }
+    }
     gtk_widget_show_all(window);
     gtk_main();
     return 0;

@@ -251,12 +251,12 @@ class Bench:
 
     # ------------------------------------------------------------ screen figures
 
-    def probe(self, condition, command, timeout_ms=30000, trigger=False):
+    def probe(self, condition, command, timeout_ms=30000, trigger=False, env=None):
         argv = [self.tool("bench_screen_probe")] + condition + ["--timeout", str(timeout_ms)]
         if trigger:
             argv.append("--trigger")
         for _ in range(20):
-            p = subprocess.Popen(argv + ["--"] + command, stdout=subprocess.PIPE, text=True, env=self.env)
+            p = subprocess.Popen(argv + ["--"] + command, stdout=subprocess.PIPE, text=True, env=env or self.env)
             pid, result = None, ["failed"]
             for line in p.stdout:
                 words = line.split()
@@ -281,14 +281,20 @@ class Bench:
             command += ["--grow-on", GAME_MARK]
         return command + [LOGIN_URL]
 
+    def bare_web_early_command(self):
+        command = [self.tool("bench_bare_web_early")]
+        if self.sandbox:
+            command.append("--sandbox")
+        return command + ["--new-view-on", GAME_MARK, self.launcher_png(), LOGIN_URL]
+
     def launcher_png(self):
         found = glob.glob(os.path.join(self.build, "res", "**", "319.png"), recursive=True)
         if not found:
             raise RuntimeError("the launcher picture 319.png is not in the build tree")
         return found[0]
 
-    def picture_run(self, command, who):
-        pid, result = self.probe(["--png", self.launcher_png()], command)
+    def picture_run(self, command, who, env=None):
+        pid, result = self.probe(["--png", self.launcher_png()], command, env=env)
         try:
             if result[0] == "exited":
                 raise Unmeasurable(f"{who} ended (code {result[1]}) without showing the launcher picture")
@@ -299,7 +305,7 @@ class Bench:
             if pid:
                 stop(pid)
 
-    def web_session(self, command, who, session):
+    def web_session(self, command, who, session, times_only=False):
         """Start → login form visible → typed login → game page visible → memory → idle."""
         pid, result = self.probe(["--colour", LOGIN_PANEL, "--share", "0.03"], command)
         try:
@@ -319,6 +325,8 @@ class Bench:
                     ["xdotool", "search", "--onlyvisible", "--name", CLIENT_TITLE],
                     stdout=subprocess.DEVNULL, env=self.env).returncode != 0:
                 raise Unmeasurable("the game page is not shown in the main frame")
+            if times_only:
+                return session
             time.sleep(self.args.settle_seconds)
             session["pss"] = pss_kib(tree(pid)) / 1024
             if self.args.idle_seconds > 0:
@@ -342,13 +350,24 @@ class Bench:
         figures["game"].note = "— from the site's acceptance of the login"
         if self.args.idle_seconds <= 0:
             del figures["cpu"], figures["wakeups"]
+        # The floor: the bare window started the client's way (picture first, engine mapped
+        # beside it, view made after the next redraw), so that what the engine itself takes
+        # in that sequence shows apart from what the client adds.
+        floors = {"form": Figure("start → login form visible: client / the bare window with the client's early start "
+                                 "(picture, then engine and view)", "ms", "floor: the engine's own"),
+                  "game": Figure("login navigation → game page visible: client / the bare window with the client's "
+                                 "early start (game page in a new view of the same web process, in a new "
+                                 "full-screen window)", "ms", "floor: the engine's own")}
+        floors["game"].note = "— from the site's acceptance of the login"
         reasons = []
         for i in range(self.args.pairs + 1):
-            ours, ref = {}, {}
+            ours, ref, floor = {}, {}, {}
             for command, who, session in ((self.client_command(), "the client", ours),
-                                          (self.bare_web_command(grow=True), "the bare program", ref)):
+                                          (self.bare_web_command(grow=True), "the bare program", ref),
+                                          (self.bare_web_early_command(), "the bare program with the early start",
+                                           floor)):
                 try:
-                    self.web_session(command, who, session)
+                    self.web_session(command, who, session, times_only=session is floor)
                 except Unmeasurable as e:
                     reasons.append(str(e))
             if i == 0:
@@ -358,6 +377,11 @@ class Bench:
             for key, figure in figures.items():
                 if key in ours and key in ref:
                     figure.add(ours[key], ref[key])
+            for key, figure in floors.items():
+                if key in ours and key in floor:
+                    figure.add(ours[key], floor[key])
+        for figure in floors.values():
+            figures["floor " + figure.name] = figure
         for figure in figures.values():
             if not figure.pairs:
                 figure.note = reasons[-1] if reasons else "no run reached this point"
@@ -583,12 +607,41 @@ class Bench:
         figure.note = "— reference: a GTK program that connects to the display and ends"
         return [figure]
 
-    def picture_figure(self):
-        figure = Figure("launcher picture on screen (start → picture mapped)", "ms", "≤ 1.3×")
+    def first_start_env(self):
+        """The world of a player who has never run the client: no installation, no shortcuts,
+        no registry entries (the web engine's data starts empty as well)."""
+        first = os.path.join(self.work, "first-start")
+        shutil.rmtree(first, ignore_errors=True)
+        env = dict(self.env, XDG_DATA_HOME=os.path.join(first, "data"),
+                   MORVANE_USER_HIVE_DIR=os.path.join(first, "hive-user"),
+                   MORVANE_MACHINE_HIVE_DIR=os.path.join(first, "hive-machine"))
+        for entry in glob.glob(os.path.join(os.environ["HOME"], "Desktop", "Zelqo*.desktop")):
+            os.remove(entry)
+        return env
+
+    def picture_figures(self):
         png = self.launcher_png()
-        self.alternate(figure, lambda: self.picture_run(self.client_command(), "the client"),
-                       lambda: self.picture_run([self.tool("bench_bare_png"), png], "the bare program"))
-        return [figure]
+        bare = lambda: self.picture_run([self.tool("bench_bare_png"), png], "the bare program")
+        # A player starts the client every day and installs it once: the returning start is the
+        # one that counts, the first start (with the installation) is shown beside it.
+        returning = Figure("launcher picture on screen, returning player's start (start → picture mapped)",
+                           "ms", "≤ 1.3×")
+        self.alternate(returning, lambda: self.picture_run(self.client_command(), "the client"), bare)
+        first = Figure("launcher picture on screen, first start with the installation (start → picture mapped)",
+                       "ms", "— (once per player)")
+
+        def first_start():
+            env = self.first_start_env()
+            return self.picture_run(self.client_command(), "the client", env=env)
+
+        self.alternate(first, first_start, bare)
+        # The floor under this launcher: its window holds the web control (and so the mapped
+        # engine) before it shows, so the bare picture that also maps the engine first.
+        floor = Figure("launcher picture, returning start: client / the bare picture that maps the web engine "
+                       "before it shows", "ms", "floor: the engine mapped first")
+        self.alternate(floor, lambda: self.picture_run(self.client_command(), "the client"),
+                       lambda: self.picture_run([self.tool("bench_bare_png"), "--engine", png], "the bare program"))
+        return [returning, first, floor]
 
 
 class Unmeasurable(Exception):
@@ -625,7 +678,7 @@ def main():
     figures = []
     bench.start_site()
     try:
-        steps = {"windowless": bench.windowless_figure, "picture": bench.picture_figure, "web": bench.web_figures, "peers": bench.peer_figures, "hover": bench.hover_figures,
+        steps = {"windowless": bench.windowless_figure, "picture": bench.picture_figures, "web": bench.web_figures, "peers": bench.peer_figures, "hover": bench.hover_figures,
                  "md5": bench.md5_figures, "unpack": bench.unpack_figure, "cleaning": bench.cleaning_figure}
         for name in args.only.split(","):
             print(f"running {name} ...", file=sys.stderr, flush=True)

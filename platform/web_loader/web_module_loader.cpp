@@ -8,6 +8,7 @@
 #include "platform/inet/url_cache_store.h"
 #include "platform/web/web_module.h"
 #include "platform/web/web_services.h"
+#include "platform/web_loader/web_engine_preload.h"
 
 #include <dlfcn.h>
 #include <sys/mman.h>
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 __asm__(".pushsection .rodata.morvane_web,\"a\",@progbits\n"
         ".balign 64\n"
@@ -69,7 +72,8 @@ const WebModule* LoadModule()
     return module;
 }
 
-// Null when the module cannot be loaded; it is tried once.
+// Null when the module cannot be loaded; it is tried once. A caller that comes while the
+// preloading thread maps it waits for that mapping instead of starting one of its own.
 const WebModule* Module()
 {
     static std::once_flag once;
@@ -77,6 +81,32 @@ const WebModule* Module()
     std::call_once(once, [] { module = LoadModule(); });
     return module;
 }
+
+// The preloading thread, joined by its destructor at the normal end of the process: an end
+// while the loader is still inside dlopen would run the process's exit handlers beside it.
+class PreloadThread {
+public:
+    void Start()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_thread.joinable())
+            return;
+        try {
+            m_thread = std::thread([] { Module(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the first web view maps the engine itself, as without preloading.
+        }
+    }
+    ~PreloadThread()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::thread m_thread;
+};
 
 // The engine's URL cache, loading the engine at the first call (the cache cleaner's, which
 // comes from a worker thread; the store carries it to the engine's thread).
@@ -97,6 +127,12 @@ public:
 };
 
 } // namespace
+
+void PreloadWebEngine()
+{
+    static PreloadThread preload;
+    preload.Start();
+}
 
 HRESULT CreateWebBrowserControl(REFIID iid, void** object)
 {

@@ -21,6 +21,8 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/wait.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -223,6 +225,48 @@ TEST_F(ExecutableRoles, UninstallSecondStageRemovesTheInstallation)
     HKEY key = nullptr;
     EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Zelqomorvane", 0, KEY_READ, &key), ERROR_SUCCESS);
     EXPECT_TRUE(fs::exists(copy)); // the running uninstaller stays
+}
+
+// The dynamic loader's account of every library the run mapped (LD_DEBUG=files), with the
+// exit status of the run.
+// A run that would wait for a user is ended after a minute (status 124 of timeout).
+std::string LoadedLibraries(const std::string& rawLine, const std::string& debugFile, int& status,
+                            const std::string& environment = "")
+{
+    fs::remove(debugFile);
+    std::string command = "timeout 60 env " + environment + " LD_DEBUG=files LD_DEBUG_OUTPUT=" + Quote(debugFile) +
+                          " RAW_COMMAND_LINE=" + Quote(rawLine) + " " + Quote(ROVIZA_MX_PATH) + " >/dev/null 2>&1";
+    status = std::system(command.c_str());
+    std::string all;
+    for (const auto& entry : fs::directory_iterator(fs::path(debugFile).parent_path()))
+        if (entry.path().filename().string().rfind(fs::path(debugFile).filename().string(), 0) == 0)
+            all += ReadBytes(entry.path().string());
+    return all;
+}
+
+TEST_F(ExecutableRoles, OnlyTheRolesThatShowPagesMapTheWebEngine)
+{
+    const std::string debugFile = home->Root() + "/ld-debug/run";
+    fs::create_directories(home->Root() + "/ld-debug");
+
+    // The uninstall's second stage with nothing installed ends by itself, and shows no page.
+    int status = -1;
+    std::string libraries = LoadedLibraries("-u " + home->DataHome() + "/none/Roviza_Mx", debugFile, status);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_NE(libraries.find("libgtk-3.so"), std::string::npos) << "no account of the libraries:\n" << libraries;
+    EXPECT_EQ(libraries.find("libwebkit2gtk"), std::string::npos) << "the windowless role mapped the web engine";
+
+    // A game window whose frame is no window ends at once, the engine mapping under way or not:
+    // it ends normally, never from a signal.
+    fs::remove_all(home->Root() + "/ld-debug");
+    fs::create_directories(home->Root() + "/ld-debug");
+    // No page is shown, so the sandbox need not be asked for (without one the client would ask
+    // the user first).
+    libraries = LoadedLibraries("-frameWnd=12345 -gameurl=http://127.0.0.1:9/", debugFile, status,
+                                "MORVANE_WEB_SANDBOX=0");
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal: " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(libraries.find("libwebkit2gtk"), std::string::npos) << "the game window did not map the engine ahead";
 }
 
 } // namespace

@@ -103,4 +103,28 @@ TEST(ChooseRole, VeryLongLinesNeverBreakIt)
     EXPECT_EQ(url.gameUrl.GetLength(), static_cast<int>(filler.size()));
 }
 
+// Only the two roles with web pages have the engine mapped ahead; a start that finishes an
+// update first ends when the update succeeds, and the uninstall stages show no page.
+TEST(ShowsWebPages, OnlyTheRolesThatShowAPage)
+{
+    const struct {
+        const wchar_t* line;
+        bool shows;
+    } cases[] = {
+        {L"\"/opt/game/Roviza_Mx\"", true},
+        {L"\"/opt/game/Roviza_Mx\" 1", true},
+        {L"-d", true},
+        {L"-frameWnd=4660 -gameurl=http://127.0.0.1/play", true},
+        {L"-frameWnd=0 -gameurl=http://127.0.0.1/play", true},
+        {L"\"/opt/game/Roviza_Mx\" -u", false},
+        {L"-u /home/a/.local/share/Zelqomorvane/morvane/Roviza_Mx", false},
+        {L"-d /home/a/Roviza_Mx", false},
+        {L"-d -frameWnd=12 -gameurl=http://h/p", false},
+    };
+    for (const auto& c : cases) {
+        std::wstring line(c.line);
+        EXPECT_EQ(ShowsWebPages(ChooseRole(CString(c.line))), c.shows) << std::string(line.begin(), line.end());
+    }
+}
+
 } // namespace
