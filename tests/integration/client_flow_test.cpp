@@ -581,8 +581,12 @@ TEST(BadInput, LauncherOutlivesABrokenLoginPage)
         ClientWindow launcher = WaitForLauncher();
         ClientWindow popup, box, frame;
         ASSERT_TRUE(WaitFor([&] { return FindPopup(popup); }, 15000));
-        EXPECT_TRUE(StaysTrue([&] { return FindLauncher(launcher) && !FindFrame(frame); }, 3000))
-            << "the broken page ended the launcher or led to the frame";
+        if (!StaysTrue([&] { return FindLauncher(launcher) && !FindFrame(frame); }, 3000)) {
+            ADD_FAILURE() << "the broken page ended the launcher or led to the frame";
+            for (const ClientWindow& w : ClientWindows())
+                std::fprintf(stderr, "window \"%s\" %s%s\n", w.name.c_str(), ToString(w.rect).c_str(),
+                             w.owned ? " owned" : "");
+        }
         ClickAt(popup.rect.x + 1349 + 14, popup.rect.y + 153 + 14);
         ASSERT_TRUE(WaitFor([&] { return FindMessageBox(box); }, 15000)) << "the close button does not ask";
         AnswerMessageBox(box, true);
