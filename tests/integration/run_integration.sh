@@ -90,10 +90,28 @@ fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/morvane-it.XXXXXX")"
 pids=()
+# The processes of this run: all carry its folder in their environment (exported below), also
+# those a bus, a panel or a web engine started and that left the tree of what was started here.
+run_processes() {
+  (
+    unset MORVANE_TEST_WORK # not the search's own processes
+    grep -lzxF "MORVANE_TEST_WORK=$work" /proc/[0-9]*/environ 2>/dev/null | sed -E 's|/proc/([0-9]+)/environ|\1|' || true
+  )
+}
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do
     kill "$pid" 2>/dev/null || true
+  done
+  # Each gets a bounded moment to end by itself; whatever of the run is left then (a program
+  # stuck on its way out, a helper a panel or a bus started, still holding the test's output
+  # open) is ended for good, so that the run ends.
+  local end=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$end" ] && [ -n "$(jobs -pr)" ]; do
+    sleep 0.1
+  done
+  for pid in $(run_processes); do
+    kill -KILL "$pid" 2>/dev/null || true
   done
   for pid in "${pids[@]}"; do
     wait "$pid" 2>/dev/null || true
