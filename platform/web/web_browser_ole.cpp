@@ -6,6 +6,7 @@
 #include "platform/user/window_backend.h"
 #include "platform/user/winuser.h"
 #include "platform/web/server_window.h"
+#include "platform/web/warm_web_process.h"
 
 #include <cctype>
 
@@ -188,9 +189,13 @@ HRESULT WebBrowserControl::ActivateInPlace(HWND parentHint, LPCRECT positionHint
             document->Release();
         return E_FAIL;
     }
+    // Once the engine runs (a view of this client lives, or is kept for the next one), making a
+    // view costs little and nothing waits for the engine's start: the view is made at once, and
+    // its page starts without waiting for a redraw.
+    const bool makeViewNow = !m_view && warm_web_process::RelatedView() != nullptr;
     if (m_view)
         SetWindowNativeView(m_server, m_view->Widget());
-    else
+    else if (!makeViewNow)
         MakeViewWhenDrawn();
     m_inPlaceActive = true;
     m_inPlaceSite->OnInPlaceActivate();
@@ -202,7 +207,9 @@ HRESULT WebBrowserControl::ActivateInPlace(HWND parentHint, LPCRECT positionHint
         document->Release();
     SetObjectRects(&position, &position);
 
-    if (m_hasPending && m_view) {
+    if (makeViewNow) {
+        MakeView();
+    } else if (m_hasPending && m_view) {
         m_hasPending = false;
         m_view->Load(m_pendingUrl, m_pendingHeaders, false);
     }
@@ -230,13 +237,15 @@ void WebBrowserControl::MakeView()
 {
     if (m_view || m_server == nullptr || !CreateView())
         return; // made already, deactivated meanwhile, or the display went away
-    SetWindowNativeView(m_server, m_view->Widget());
-    if (GetFocus() == m_server)
-        m_view->Focus();
+    // The page is asked for first: its web process fetches it while the view is put into its
+    // window.
     if (m_hasPending) {
         m_hasPending = false;
         m_view->Load(m_pendingUrl, m_pendingHeaders, false);
     }
+    SetWindowNativeView(m_server, m_view->Widget());
+    if (GetFocus() == m_server)
+        m_view->Focus();
 }
 
 bool WebBrowserControl::EngineCanShowPages()
