@@ -44,10 +44,16 @@ class Figure:
     def row(self):
         if not self.pairs:
             return f"| {self.name} | — | — | not yet measurable: {self.note} | 0 | {self.goal} |"
-        ratios = [a / b for a, b in self.pairs if b > 0]
         ours = statistics.median(a for a, _ in self.pairs)
         ref = statistics.median(b for _, b in self.pairs)
-        ratio = f"**{statistics.median(ratios):.2f}×** ({min(ratios):.2f}–{max(ratios):.2f})" if ratios else "—"
+        # A reference of 0 (an idle CPU time below the clock's tick) gives no ratio for its pair;
+        # the ratios of the other pairs alone would not be this figure's.
+        zero = sum(1 for _, b in self.pairs if b <= 0)
+        if zero:
+            ratio = f"— (the reference measured 0 in {zero} of {len(self.pairs)} pairs)"
+        else:
+            ratios = [a / b for a, b in self.pairs]
+            ratio = f"**{statistics.median(ratios):.2f}×** ({min(ratios):.2f}–{max(ratios):.2f})"
         note = f" {self.note}" if self.note else ""
         return (f"| {self.name} | {fmt(ours)} {self.unit} | {fmt(ref)} {self.unit} | {ratio}{note} | "
                 f"{len(self.pairs)} | {self.goal} |")
