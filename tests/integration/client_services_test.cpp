@@ -490,10 +490,10 @@ TEST_F(ClientServicesOnTheTaskbar, WithoutATrayTheTaskbarBringsTheHiddenFrameBac
     EXPECT_TRUE(StripShown(frame));
 
     // Restored to its own place, then away by the boss-key button and back by the taskbar.
+    // (Each wait is for the whole rectangle: the desktop may show a new size before its place.)
     ClickTitleButton(frame, 57);
-    ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect.w == 1000 && frame.rect.h == 700; }, 15000))
-        << ToString(frame.rect);
-    const Rect restored = frame.rect;
+    const Rect restored{(1920 - 1000) / 2, (1080 - panelTop - 700) / 2, 1000, 700};
+    ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == restored; }, 15000)) << ToString(frame.rect);
     ClickTitleButton(frame, 294);
     ASSERT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "the boss-key button did not take the frame away";
     clickTaskbarButton();
@@ -503,9 +503,9 @@ TEST_F(ClientServicesOnTheTaskbar, WithoutATrayTheTaskbarBringsTheHiddenFrameBac
     // Active again, its keys work: F11 makes it full screen, F10 takes it away once more, and the
     // taskbar brings it back full screen.
     EXPECT_TRUE(Xdotool("key F11"));
-    ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && !StripShown(frame); }, 15000)) << "F11 after the taskbar's restore did nothing";
-    const Rect fullScreen = frame.rect;
-    EXPECT_EQ(fullScreen, (Rect{0, 0, 1920, 1080}));
+    const Rect fullScreen{0, 0, 1920, 1080};
+    ASSERT_TRUE(WaitFor([&] { return FindFrame(frame) && frame.rect == fullScreen && !StripShown(frame); }, 15000))
+        << "F11 after the taskbar's restore did not make the frame full screen: " << ToString(frame.rect);
     EXPECT_TRUE(Xdotool("key F10"));
     EXPECT_TRUE(WaitFor([&] { return !FindFrame(shown); }, 15000)) << "F10 in full screen did not take the frame away";
     clickTaskbarButton();
