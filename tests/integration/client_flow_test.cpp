@@ -73,10 +73,14 @@ bool FormShown(const ClientWindow& popup)
     return Screenshot(Rect{form.x + 20, form.y + form.h - 20, 1, 1}).At(0, 0) == kLoginPageBackground;
 }
 
+// The launcher with its login popup over it. The popup is made and shown in the launcher's
+// initialisation, before the launcher itself: until its owner's hint has come, the popup alone
+// looks like a launcher, so both are waited for, as two windows.
 ClientWindow WaitForLauncher()
 {
-    ClientWindow launcher;
-    EXPECT_TRUE(WaitFor([&] { return FindLauncher(launcher); }, 60000)) << "the launcher never showed";
+    ClientWindow launcher, popup;
+    EXPECT_TRUE(WaitFor([&] { return FindLauncher(launcher) && FindPopup(popup) && launcher.id != popup.id; }, 60000))
+        << "the launcher never showed";
     return launcher;
 }
 
