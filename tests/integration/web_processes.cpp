@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,22 +46,33 @@ std::map<pid_t, ProcessInfo> AllProcesses()
     return all;
 }
 
+// The processes above the process, its parent first, as far as they are known. (A list read
+// from /proc is no snapshot: a reused number could close a loop, so it is at most as long as
+// the list.)
+std::vector<pid_t> AncestorsOf(const std::map<pid_t, ProcessInfo>& all, pid_t pid)
+{
+    std::vector<pid_t> chain;
+    const auto self = all.find(pid);
+    for (pid_t at = self == all.end() ? 0 : self->second.parent; at > 1 && chain.size() < all.size();) {
+        chain.push_back(at);
+        const auto it = all.find(at);
+        if (it == all.end())
+            break;
+        at = it->second.parent;
+    }
+    return chain;
+}
+
 // The descendants of the process, one "pid name" line each, for a failure to show what ran.
 std::string DescendantsOf(pid_t ancestor)
 {
     const std::map<pid_t, ProcessInfo> all = AllProcesses();
     std::string out;
-    for (const auto& [pid, info] : all)
-        for (pid_t at = info.parent; at > 1;) {
-            if (at == ancestor) {
-                out += "  " + std::to_string(pid) + " " + info.name + " (parent " + std::to_string(info.parent) + ")\n";
-                break;
-            }
-            const auto it = all.find(at);
-            if (it == all.end())
-                break;
-            at = it->second.parent;
-        }
+    for (const auto& [pid, info] : all) {
+        const std::vector<pid_t> chain = AncestorsOf(all, pid);
+        if (std::find(chain.begin(), chain.end(), ancestor) != chain.end())
+            out += "  " + std::to_string(pid) + " " + info.name + " (parent " + std::to_string(info.parent) + ")\n";
+    }
     return out;
 }
 
@@ -81,17 +93,12 @@ std::vector<WebProcess> WebProcesses(pid_t ancestor)
     for (const auto& [pid, info] : all) {
         if (info.name != "WebKitWebProces") // "WebKitWebProcess", cut to the kernel's 15 characters
             continue;
-        bool underBwrap = false, ours = false;
-        for (pid_t at = info.parent; at > 1 && !ours;) {
-            const auto it = all.find(at);
-            if (it == all.end())
-                break;
-            underBwrap = underBwrap || it->second.name == "bwrap";
-            ours = at == self;
-            at = it->second.parent;
-        }
-        if (!ours)
+        const std::vector<pid_t> chain = AncestorsOf(all, pid);
+        const auto ours = std::find(chain.begin(), chain.end(), self);
+        if (ours == chain.end() || all.find(self) == all.end())
             continue;
+        const bool underBwrap =
+            std::any_of(chain.begin(), ours, [&](pid_t at) { return all.at(at).name == "bwrap"; });
         const std::string space = PidNamespace(pid);
         out.push_back({pid, underBwrap && !space.empty() && space != ownNamespace});
     }
