@@ -6,7 +6,8 @@
 #include "platform/user/window_backend.h"
 #include "platform/user/winuser.h"
 #include "platform/web/server_window.h"
-#include "platform/web/warm_web_process.h"
+#include "platform/web/shown_windows_drawn.h"
+#include "platform/web/web_engine.h"
 
 #include <cctype>
 
@@ -192,7 +193,7 @@ HRESULT WebBrowserControl::ActivateInPlace(HWND parentHint, LPCRECT positionHint
     // Once the engine runs (a view of this client lives, or is kept for the next one), making a
     // view costs little and nothing waits for the engine's start: the view is made at once, and
     // its page starts without waiting for a redraw.
-    const bool makeViewNow = !m_view && warm_web_process::RelatedView() != nullptr;
+    const bool makeViewNow = !m_view && WebEngineRunning();
     if (m_view)
         SetWindowNativeView(m_server, m_view->Widget());
     else if (!makeViewNow)
@@ -218,19 +219,14 @@ HRESULT WebBrowserControl::ActivateInPlace(HWND parentHint, LPCRECT positionHint
 
 void WebBrowserControl::MakeViewWhenDrawn()
 {
-    // The engine's view (its web context, network session and web process) is made right after
-    // the next redraw of the windows being built: what they show never waits for the engine,
-    // and the page does not wait for anything else (a plain idle would come after every other
-    // pending event and start the page late). Navigations asked for until then start with it.
+    // The engine's view (its web context, network session and web process) is made once the
+    // windows being shown are on the screen: what they show never waits for the engine, and the
+    // page does not wait for anything else. Navigations asked for until then start with it.
     AddRef();
-    g_idle_add_full(
-        GDK_PRIORITY_REDRAW + 10,
-        [](gpointer data) -> gboolean {
-            auto* self = static_cast<WebBrowserControl*>(data);
-            self->MakeView();
-            return G_SOURCE_REMOVE;
-        },
-        this, [](gpointer data) { static_cast<WebBrowserControl*>(data)->Release(); });
+    WhenShownWindowsHaveDrawn([this] {
+        MakeView();
+        Release();
+    });
 }
 
 void WebBrowserControl::MakeView()
@@ -291,8 +287,9 @@ bool WebBrowserControl::CreateView()
 {
     if (!EngineCanShowPages())
         return false;
-    m_view = std::make_unique<WebEngineView>(static_cast<WebEngineView::Events&>(*this),
-                                            (m_hostFlags & DOCHOSTUIFLAG_NO3DBORDER) == 0);
+    m_view = CreateWebEngineView(static_cast<WebEngineView::Events&>(*this), (m_hostFlags & DOCHOSTUIFLAG_NO3DBORDER) == 0);
+    if (!m_view)
+        return false;
     m_view->SetShowScrollBars((m_hostFlags & DOCHOSTUIFLAG_SCROLL_NO) == 0);
     m_view->SetScriptsEnabled(m_scriptsEnabled);
     m_view->SetImagesEnabled(m_imagesEnabled);

@@ -1,12 +1,11 @@
-// One WebKit web view and the signals the WebBrowser control is built from. This is the only
-// class that talks to WebKit directly; it knows nothing of windows or COM.
+// One web view of the engine and the signals the WebBrowser control is built from. The control
+// knows views only through this interface, so that it lives in the executable and needs none of
+// the engine's libraries until it makes its first view; the one class that talks to WebKit is
+// WebKitEngineView (webkit_engine_view.h), which the web module carries.
 //
 // Strings are UTF-8. Events are delivered on the UI thread while its main context runs,
 // synchronously from inside the engine's signal: BeforeNavigate's answer decides the navigation.
 #pragma once
-
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 #include <string>
 #include <utility>
@@ -52,37 +51,33 @@ public:
         ~Events() = default;
     };
 
-    // border: a sunken frame around the page (the 3-D border of the control).
-    WebEngineView(Events& events, bool border);
-    ~WebEngineView();
-    WebEngineView(const WebEngineView&) = delete;
-    WebEngineView& operator=(const WebEngineView&) = delete;
+    virtual ~WebEngineView() = default;
 
-    // The widget to show (the view, or the frame around it); this object holds a reference to
-    // it for its whole life.
-    GtkWidget* Widget() const { return m_top; }
+    // The native widget to show (the view, or the frame around it); the view holds a reference
+    // to it for its whole life.
+    virtual void* Widget() const = 0;
 
     // headers: extra request header lines ("Name: value", separated by CR LF).
-    void Load(const std::string& url, const std::string& headers, bool bypassCache);
-    void Reload(bool bypassCache);
-    void Stop();
-    bool GoBack();
-    bool GoForward();
-    std::string Url() const;
-    std::string Title() const;
-    bool IsLoading() const;
-    bool HasDocument() const { return m_committed; }
+    virtual void Load(const std::string& url, const std::string& headers, bool bypassCache) = 0;
+    virtual void Reload(bool bypassCache) = 0;
+    virtual void Stop() = 0;
+    virtual bool GoBack() = 0;
+    virtual bool GoForward() = 0;
+    virtual std::string Url() const = 0;
+    virtual std::string Title() const = 0;
+    virtual bool IsLoading() const = 0;
+    virtual bool HasDocument() const = 0;
 
     // Host preferences: scroll bars, scripts and images.
-    void SetShowScrollBars(bool show);
-    void SetScriptsEnabled(bool enabled);
-    void SetImagesEnabled(bool enabled);
+    virtual void SetShowScrollBars(bool show) = 0;
+    virtual void SetScriptsEnabled(bool enabled) = 0;
+    virtual void SetImagesEnabled(bool enabled) = 0;
 
     enum class EditingCommand { SelectAll, Copy, Paste, Cut };
-    void ExecuteEditingCommand(EditingCommand command);
+    virtual void ExecuteEditingCommand(EditingCommand command) = 0;
     // Tab (or Shift+Tab when backwards) typed on the focused view: the page moves its focus.
-    void SendTab(bool backwards);
-    void Focus();
+    virtual void SendTab(bool backwards) = 0;
+    virtual void Focus() = 0;
 
     // Whether a view can be made at all: the engine needs a display.
     static bool DisplayAvailable();
@@ -90,29 +85,4 @@ public:
     // nothing becomes about:blank, an absolute path a file address, anything else without a
     // scheme an http address.
     static std::string FixUpAddress(std::string typed);
-
-private:
-    // Delivers a key press and release to the page, as typed on the focused view.
-    void SendKey(guint keyval, GdkModifierType modifiers);
-
-    static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer self);
-    static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
-    static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
-    static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
-    static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
-    static void OnTitleNotify(GObject*, GParamSpec*, gpointer self);
-    static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent* event, WebKitHitTestResult*,
-                                  gpointer self);
-    static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
-
-    Events& m_events;
-    GtkWidget* m_top = nullptr;
-    WebKitWebView* m_view = nullptr;
-    WebKitUserContentManager* m_content = nullptr;
-    bool m_committed = false;
-    // A page has committed since the web process last ended under it: a crash reloads the page
-    // once, and a page that takes its new process down again before it shows stays blank.
-    bool m_committedSinceCrash = true;
-    WebKitUserStyleSheet* m_noScrollBars = nullptr;
 };

@@ -1,11 +1,12 @@
-// The web layer for the executable: web_services.h served by the web module, which is mapped
-// the first time a WebBrowser control or the engine's data is asked for. Until then the process
-// holds none of the engine's libraries: the windowless roles and the launcher picture never
-// wait for them.
+// The web engine for the executable: web_engine.h and the URL cache of web_services.h served by
+// the web module, which is mapped the first time a view is made or the engine's data is asked
+// for. Until then the process holds none of the engine's libraries: the windowless roles and the
+// launcher picture never wait for them.
 //
 // The module's bytes are part of the executable (the client copies itself when it installs and
 // updates, and the module must go with it); they are loaded from an anonymous memory file.
 #include "platform/inet/url_cache_store.h"
+#include "platform/web/web_engine.h"
 #include "platform/web/web_module.h"
 #include "platform/web/web_services.h"
 #include "platform/web_loader/web_engine_preload.h"
@@ -14,6 +15,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -28,10 +31,16 @@ __asm__(".pushsection .rodata.morvane_web,\"a\",@progbits\n"
         ".incbin \"" MORVANE_WEB_MODULE_FILE "\"\n"
         ".globl morvane_web_module_end\n"
         "morvane_web_module_end:\n"
+        ".globl morvane_web_libraries\n"
+        "morvane_web_libraries:\n"
+        ".incbin \"" MORVANE_WEB_LIBRARIES_FILE "\"\n"
+        ".byte 0\n"
         ".popsection\n");
 
 extern "C" const unsigned char morvane_web_module_begin[];
 extern "C" const unsigned char morvane_web_module_end[];
+// The module's libraries, a name a line, the deepest first (see list_engine_libraries.sh).
+extern "C" const char morvane_web_libraries[];
 
 namespace {
 
@@ -47,8 +56,35 @@ bool WriteAll(int fd, const unsigned char* data, size_t size)
     return true;
 }
 
+// Set on the thread that maps the engine ahead of its first use.
+thread_local bool t_preloading = false;
+
+// Maps the engine's libraries one at a time before the module itself. The dynamic loader holds
+// its lock while it maps, and the thread of the user interface needs that lock now and then on
+// its way to the first picture (a thread's first destructor registration, a new thread, a module
+// GTK loads). One dlopen of the whole engine would make it wait for all of the engine; and since
+// the lock is not handed over, a thread that maps one library after another without a pause
+// takes it again before a waiter wakes. So the preloading thread pauses after each library: a
+// waiting thread waits for one library at most.
+void MapEngineLibraries()
+{
+    std::string name;
+    for (const char* c = morvane_web_libraries; *c != '\0'; ++c) {
+        if (*c != '\n') {
+            name += *c;
+            continue;
+        }
+        // Kept for the life of the process, as the module keeps them.
+        (void)dlopen(name.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        name.clear();
+        if (t_preloading)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
 const WebModule* LoadModule()
 {
+    MapEngineLibraries();
     const int fd = memfd_create("morvane-web", MFD_CLOEXEC);
     if (fd < 0) {
         std::perror("web: no memory file for the web engine's module");
@@ -74,12 +110,13 @@ const WebModule* LoadModule()
 
 // Null when the module cannot be loaded; it is tried once. A caller that comes while the
 // preloading thread maps it waits for that mapping instead of starting one of its own.
+std::atomic<const WebModule*> g_loaded{nullptr};
+
 const WebModule* Module()
 {
     static std::once_flag once;
-    static const WebModule* module = nullptr;
-    std::call_once(once, [] { module = LoadModule(); });
-    return module;
+    std::call_once(once, [] { g_loaded.store(LoadModule(), std::memory_order_release); });
+    return g_loaded.load(std::memory_order_acquire);
 }
 
 // The preloading thread, joined by its destructor at the normal end of the process: an end
@@ -92,7 +129,10 @@ public:
         if (m_thread.joinable())
             return;
         try {
-            m_thread = std::thread([] { Module(); });
+            m_thread = std::thread([] {
+                t_preloading = true;
+                Module();
+            });
         } catch (const std::system_error&) {
             // No thread to spare: the first web view maps the engine itself, as without preloading.
         }
@@ -134,15 +174,20 @@ void PreloadWebEngine()
     preload.Start();
 }
 
-HRESULT CreateWebBrowserControl(REFIID iid, void** object)
+std::unique_ptr<WebEngineView> CreateWebEngineView(WebEngineView::Events& events, bool border)
 {
-    if (object == nullptr)
-        return E_POINTER;
-    *object = nullptr;
     const WebModule* module = Module();
     if (module == nullptr)
-        return E_FAIL;
-    return module->createWebBrowserControl(iid, object);
+        return nullptr;
+    return module->createWebEngineView(events, border);
+}
+
+bool WebEngineRunning()
+{
+    // No view can run before the module is mapped; asking must not map it, nor wait for the
+    // thread that maps it.
+    const WebModule* module = g_loaded.load(std::memory_order_acquire);
+    return module != nullptr && module->webEngineRunning();
 }
 
 UrlCacheStore& WebsiteDataUrlCache()

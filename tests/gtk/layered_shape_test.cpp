@@ -2,6 +2,7 @@
 // gets them: colour-keyed pixels and alpha-0 pixels are holes, everything else stays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -83,6 +84,49 @@ TEST(LayeredRegion, WindowsWithoutHolesNeedNoShape)
         EXPECT_EQ(CreateLayeredRegion(surface, layering), nullptr);
     }
     cairo_surface_destroy(surface);
+}
+
+// A picture drawn a part at a time: the region and the compositor's copy brought up to date inside
+// what was drawn are those made afresh from the whole new picture, and nothing outside it moves.
+TEST(LayeredRegion, UpdatedWhereDrawnItMatchesAFreshOne)
+{
+    struct Drawing {
+        const char* name;
+        int x, width;  // the drawn part of the row; it may reach past the surface's ends
+        std::uint32_t pixel;
+    };
+    const Drawing drawings[] = {
+        {"a hole filled", 1, 1, kRed},
+        {"a pixel cleared", 2, 2, kClear},
+        {"a part over the left end", -3, 5, kFaint},
+        {"a part over the right end", 4, 9, kClear},
+        {"nothing on the surface", 9, 3, kRed},
+    };
+    for (const Drawing& d : drawings) {
+        SCOPED_TRACE(d.name);
+        cairo_surface_t* surface = Row({kRed, kClear, kRed, kRed, kClear, kRed});
+        cairo_region_t* region = CreateLayeredRegion(surface, PerPixel());
+        cairo_surface_t* image = CreateLayeredImage(surface, PerPixel());
+        auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
+        for (int x = std::max(d.x, 0); x < std::min(d.x + d.width, 6); ++x)
+            data[x] = d.pixel;
+        cairo_surface_mark_dirty(surface);
+        UpdateLayeredRegion(region, surface, PerPixel(), {d.x, 0, d.width, 1});
+        UpdateLayeredImage(image, surface, PerPixel(), {d.x, 0, d.width, 1});
+
+        cairo_region_t* fresh = CreateLayeredRegion(surface, PerPixel());
+        EXPECT_TRUE(cairo_region_equal(region, fresh));
+        cairo_surface_t* freshImage = CreateLayeredImage(surface, PerPixel());
+        const auto* updated = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image));
+        const auto* expected = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(freshImage));
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(updated[x], expected[x]) << "pixel " << x;
+        cairo_surface_destroy(freshImage);
+        cairo_region_destroy(fresh);
+        cairo_surface_destroy(image);
+        cairo_region_destroy(region);
+        cairo_surface_destroy(surface);
+    }
 }
 
 TEST(LayeredImage, KeyedPixelsVanishAndConstantAlphaScalesTheRest)

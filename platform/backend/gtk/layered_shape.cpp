@@ -1,5 +1,6 @@
 #include "platform/backend/gtk/layered_shape.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -20,6 +21,25 @@ bool PixelRemains(std::uint32_t pixel, const NativeLayering& layering)
     return !(layering.useColorKey && IsKeyColour(pixel, layering.colorKey));
 }
 
+cairo_rectangle_int_t SurfaceArea(cairo_surface_t* surface)
+{
+    return {0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
+}
+
+// False when nothing of the area lies on the surface.
+bool ClipToSurface(cairo_rectangle_int_t& area, cairo_surface_t* surface)
+{
+    const cairo_rectangle_int_t whole = SurfaceArea(surface);
+    const int left = std::max(area.x, 0);
+    const int top = std::max(area.y, 0);
+    const int right = std::min(area.x + area.width, whole.width);
+    const int bottom = std::min(area.y + area.height, whole.height);
+    if (right <= left || bottom <= top)
+        return false;
+    area = {left, top, right - left, bottom - top};
+    return true;
+}
+
 } // namespace
 
 bool LayeringHasHoles(const NativeLayering& layering)
@@ -32,36 +52,57 @@ cairo_region_t* CreateLayeredRegion(cairo_surface_t* surface, const NativeLayeri
 {
     if (!LayeringHasHoles(layering))
         return nullptr;
+    cairo_region_t* region = cairo_region_create();
+    UpdateLayeredRegion(region, surface, layering, SurfaceArea(surface));
+    return region;
+}
+
+void UpdateLayeredRegion(cairo_region_t* region, cairo_surface_t* surface, const NativeLayering& layering,
+                         cairo_rectangle_int_t area)
+{
+    if (!ClipToSurface(area, surface))
+        return;
     cairo_surface_flush(surface);
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
 
     // Runs of remaining pixels, row by row; pixman merges them into bands.
     std::vector<cairo_rectangle_int_t> runs;
-    for (int y = 0; y < height; ++y) {
+    const int right = area.x + area.width;
+    for (int y = area.y; y < area.y + area.height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-        int x = 0;
-        while (x < width) {
-            while (x < width && !PixelRemains(row[x], layering))
+        int x = area.x;
+        while (x < right) {
+            while (x < right && !PixelRemains(row[x], layering))
                 ++x;
             int start = x;
-            while (x < width && PixelRemains(row[x], layering))
+            while (x < right && PixelRemains(row[x], layering))
                 ++x;
             if (x > start)
                 runs.push_back({start, y, x - start, 1});
         }
     }
-    return cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size()));
+    cairo_region_subtract_rectangle(region, &area);
+    cairo_region_t* drawn = cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size()));
+    cairo_region_union(region, drawn);
+    cairo_region_destroy(drawn);
 }
 
 cairo_surface_t* CreateLayeredImage(cairo_surface_t* surface, const NativeLayering& layering)
 {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
+                                                        cairo_image_surface_get_height(surface));
+    UpdateLayeredImage(image, surface, layering, SurfaceArea(surface));
+    return image;
+}
+
+void UpdateLayeredImage(cairo_surface_t* image, cairo_surface_t* surface, const NativeLayering& layering,
+                        cairo_rectangle_int_t area)
+{
+    if (!ClipToSurface(area, surface))
+        return;
     cairo_surface_flush(surface);
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_flush(image);
     const int srcStride = cairo_image_surface_get_stride(surface);
     const int dstStride = cairo_image_surface_get_stride(image);
     const unsigned char* src = cairo_image_surface_get_data(surface);
@@ -69,10 +110,10 @@ cairo_surface_t* CreateLayeredImage(cairo_surface_t* surface, const NativeLayeri
     const bool opaque = layering.mode != NativeLayering::Mode::PerPixel;
     const unsigned alpha = (layering.mode == NativeLayering::Mode::Attributes && !layering.useAlpha) ? 255
                                                                                                      : layering.constantAlpha;
-    for (int y = 0; y < height; ++y) {
+    for (int y = area.y; y < area.y + area.height; ++y) {
         const auto* in = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::size_t>(y) * srcStride);
         auto* out = reinterpret_cast<std::uint32_t*>(dst + static_cast<std::size_t>(y) * dstStride);
-        for (int x = 0; x < width; ++x) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
             std::uint32_t pixel = opaque ? (in[x] | 0xFF000000u) : in[x];
             if (layering.mode == NativeLayering::Mode::Attributes && layering.useColorKey &&
                 IsKeyColour(pixel, layering.colorKey)) {
@@ -89,6 +130,5 @@ cairo_surface_t* CreateLayeredImage(cairo_surface_t* surface, const NativeLayeri
             out[x] = pixel;
         }
     }
-    cairo_surface_mark_dirty(image);
-    return image;
+    cairo_surface_mark_dirty_rectangle(image, area.x, area.y, area.width, area.height);
 }

@@ -14,7 +14,14 @@ bool LayeringHasHoles(const NativeLayering& layering);
 // or of alpha above 0 (PerPixel). Null when the layering leaves no holes. The caller destroys
 // the region.
 cairo_region_t* CreateLayeredRegion(cairo_surface_t* surface, const NativeLayering& layering);
+// Brings such a region up to date with what was drawn inside area: a window's surface changes
+// a part at a time, and the whole picture is large.
+void UpdateLayeredRegion(cairo_region_t* region, cairo_surface_t* surface, const NativeLayering& layering,
+                         cairo_rectangle_int_t area);
 
 // Makes colour-keyed pixels fully transparent in a copy of the surface and applies the
 // constant alpha, for drawing on a compositing screen. The caller destroys the result.
 cairo_surface_t* CreateLayeredImage(cairo_surface_t* surface, const NativeLayering& layering);
+// Brings such a copy (of the same size) up to date inside area.
+void UpdateLayeredImage(cairo_surface_t* image, cairo_surface_t* surface, const NativeLayering& layering,
+                        cairo_rectangle_int_t area);

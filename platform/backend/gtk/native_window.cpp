@@ -93,6 +93,8 @@ NativeWindow::~NativeWindow()
         cairo_surface_destroy(m_surface);
     if (m_layeredImage)
         cairo_surface_destroy(m_layeredImage);
+    if (m_pictureRegion)
+        cairo_region_destroy(m_pictureRegion);
 }
 
 void NativeWindow::Embed(HWND foreignParent, POINT clientOffset)

@@ -89,7 +89,10 @@ private:
     void ChooseVisual();
     bool UsesAlphaVisual() const;
     void UpdateShape();
-    void UpdateLayeredImage();
+    // The keyed or faded copy and the picture's remaining pixels follow the surface: wholly
+    // after a new surface or layering (area null), else inside what was drawn.
+    void UpdateLayeredImage(const cairo_rectangle_int_t* area);
+    void UpdatePictureRegion(const cairo_rectangle_int_t* area);
     // Sends the desktop our rectangle, position and size in one request.
     void PlaceOnDesktop();
     // Our rectangle is on its way to the X server: configure events before it arrives are not news.
@@ -121,6 +124,7 @@ private:
     NativeLayering m_layering;
     cairo_surface_t* m_surface = nullptr;      // the window manager's backing surface (referenced)
     cairo_surface_t* m_layeredImage = nullptr; // keyed/faded copy for a compositing screen
+    cairo_region_t* m_pictureRegion = nullptr;  // the surface's pixels that are no hole, where the layering has holes
     std::vector<RECT> m_pendingRects;          // our own moves whose configure events are due
     RECT m_lastConfigured{0, 0, 0, 0};         // where X last said the window is
     guint m_settleTimer = 0;

@@ -7,13 +7,16 @@
 
 void NativeWindow::Present(cairo_surface_t* surface, const RECT& dirty)
 {
-    if (surface != m_surface) {
+    const bool sameSurface = surface == m_surface;
+    if (!sameSurface) {
         cairo_surface_reference(surface);
         if (m_surface)
             cairo_surface_destroy(m_surface);
         m_surface = surface;
     }
-    UpdateLayeredImage();
+    const cairo_rectangle_int_t drawn{dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top};
+    UpdateLayeredImage(sameSurface ? &drawn : nullptr);
+    UpdatePictureRegion(sameSurface ? &drawn : nullptr);
     UpdateShape();
     gtk_widget_queue_draw_area(m_area, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
 }
@@ -22,7 +25,8 @@ void NativeWindow::SetLayering(const NativeLayering& layering)
 {
     m_layering = layering;
     ChooseVisual();
-    UpdateLayeredImage();
+    UpdateLayeredImage(nullptr);
+    UpdatePictureRegion(nullptr);
     UpdateShape();
     gtk_widget_queue_draw(m_area);
 }
@@ -56,14 +60,32 @@ void NativeWindow::ChooseVisual()
     }
 }
 
-void NativeWindow::UpdateLayeredImage()
+void NativeWindow::UpdateLayeredImage(const cairo_rectangle_int_t* area)
 {
-    if (m_layeredImage) {
-        cairo_surface_destroy(m_layeredImage);
+    if (!m_surface || !UsesAlphaVisual()) {
+        if (m_layeredImage)
+            cairo_surface_destroy(m_layeredImage);
         m_layeredImage = nullptr;
+        return;
     }
-    if (m_surface && UsesAlphaVisual())
-        m_layeredImage = CreateLayeredImage(m_surface, m_layering);
+    if (m_layeredImage && area) {
+        ::UpdateLayeredImage(m_layeredImage, m_surface, m_layering, *area);
+        return;
+    }
+    if (m_layeredImage)
+        cairo_surface_destroy(m_layeredImage);
+    m_layeredImage = CreateLayeredImage(m_surface, m_layering);
+}
+
+void NativeWindow::UpdatePictureRegion(const cairo_rectangle_int_t* area)
+{
+    if (m_pictureRegion && area && m_surface && LayeringHasHoles(m_layering)) {
+        UpdateLayeredRegion(m_pictureRegion, m_surface, m_layering, *area);
+        return;
+    }
+    if (m_pictureRegion)
+        cairo_region_destroy(m_pictureRegion);
+    m_pictureRegion = m_surface ? CreateLayeredRegion(m_surface, m_layering) : nullptr;
 }
 
 void NativeWindow::UpdateShape()
@@ -71,7 +93,7 @@ void NativeWindow::UpdateShape()
     GdkWindow* surface = Surface();
     if (!surface)
         return;
-    cairo_region_t* region = m_surface ? CreateLayeredRegion(m_surface, m_layering) : nullptr;
+    cairo_region_t* region = m_pictureRegion ? cairo_region_copy(m_pictureRegion) : nullptr;
     if (!region) {
         gdk_window_shape_combine_region(surface, nullptr, 0, 0);
         gdk_window_input_shape_combine_region(surface, nullptr, 0, 0);

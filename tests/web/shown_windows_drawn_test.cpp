@@ -1,0 +1,81 @@
+// The first page's view waits for the windows being shown: it is made once they have drawn
+// themselves on the desktop's screen, so that making it (which holds the thread for tens of
+// milliseconds) never delays their first picture.
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+
+#include "platform/web/shown_windows_drawn.h"
+
+namespace {
+
+// Runs the main loop until done is true, for at most boundMs.
+bool PumpUntil(const bool& done, int boundMs)
+{
+    const gint64 end = g_get_monotonic_time() + static_cast<gint64>(boundMs) * 1000;
+    while (!done && g_get_monotonic_time() < end) {
+        if (!g_main_context_iteration(nullptr, FALSE))
+            g_usleep(1000);
+    }
+    return done;
+}
+
+class ShownWindowsDrawn : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display"; }
+};
+
+TEST_F(ShownWindowsDrawn, AWindowShownAfterTheCallIsOnTheScreenBeforeTheCallComes)
+{
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), 300, 200);
+    GtkWidget* area = gtk_drawing_area_new();
+    gtk_container_add(GTK_CONTAINER(window), area);
+    bool drawn = false;
+    g_signal_connect(area, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) -> gboolean {
+                         *static_cast<bool*>(flag) = true;
+                         return FALSE;
+                     }),
+                     &drawn);
+
+    // As a dialog's control asks while the dialog is being built, before it is shown.
+    bool called = false;
+    bool drawnWhenCalled = false;
+    bool mappedWhenCalled = false;
+    WhenShownWindowsHaveDrawn([&] {
+        called = true;
+        drawnWhenCalled = drawn;
+        GdkWindow* native = gtk_widget_get_window(window);
+        mappedWhenCalled = native && !(gdk_window_get_state(native) & GDK_WINDOW_STATE_WITHDRAWN);
+    });
+    gtk_widget_show_all(window);
+
+    ASSERT_TRUE(PumpUntil(called, 10000));
+    EXPECT_TRUE(drawnWhenCalled) << "called before the window drew itself";
+    EXPECT_TRUE(mappedWhenCalled) << "called before the desktop mapped the window";
+    gtk_widget_destroy(window);
+}
+
+TEST_F(ShownWindowsDrawn, WindowsThatDrewAlreadyOrAreHiddenDoNotHoldTheCallBack)
+{
+    GtkWidget* shown = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(shown), 200, 100);
+    bool first = false;
+    WhenShownWindowsHaveDrawn([&] { first = true; });
+    gtk_widget_show_all(shown);
+    ASSERT_TRUE(PumpUntil(first, 10000));
+
+    // The shown window has drawn; another is made but never shown; one is hidden on its way.
+    GtkWidget* neverShown = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* hiddenOnItsWay = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    bool second = false;
+    WhenShownWindowsHaveDrawn([&] { second = true; });
+    gtk_widget_show_all(hiddenOnItsWay);
+    g_main_context_iteration(nullptr, FALSE);
+    gtk_widget_hide(hiddenOnItsWay);
+    EXPECT_TRUE(PumpUntil(second, 10000));
+    for (GtkWidget* window : {shown, neverShown, hiddenOnItsWay})
+        gtk_widget_destroy(window);
+}
+
+} // namespace
