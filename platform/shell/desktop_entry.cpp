@@ -2,9 +2,9 @@
 
 #include "platform/core/cstring.h"
 #include "platform/core/process.h"
+#include "platform/shell/desktop_file_write.h"
 
 #include <glib.h>
-#include <glib/gstdio.h>
 
 #include <cerrno>
 
@@ -135,18 +135,15 @@ bool WriteDesktopEntry(const std::string& path, const std::string& name, const S
     gsize length = 0;
     gchar* data = g_key_file_to_data(file, &length, nullptr);
     g_key_file_free(file);
-    GError* error = nullptr;
-    // Written to a temporary file and renamed, so a reader never sees half an entry.
-    bool ok = g_file_set_contents_full(path.c_str(), data, static_cast<gssize>(length),
-                                       G_FILE_SET_CONTENTS_CONSISTENT, 0755, &error);
+    const std::string bytes(data, length);
     g_free(data);
-    if (!ok) {
+    GError* error = nullptr;
+    // Desktops only launch entries that are executable.
+    if (!WriteDesktopFile(path, bytes, 0755, &error)) {
         errno = error->domain == G_FILE_ERROR && error->code == G_FILE_ERROR_NOENT ? ENOENT : EACCES;
         g_error_free(error);
         return false;
     }
-    // Desktops only launch entries that are executable.
-    g_chmod(path.c_str(), 0755);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/resource.h"
 #include "platform/core/resource_blob.h"
 #include "platform/core/resource_format.h"
+#include "platform/shell/desktop_file_write.h"
 #include "platform/shell/xdg_dirs.h"
 #include "platform/user/icon_file.h"
 
@@ -74,10 +75,8 @@ bool InstallThemeIcons(const std::vector<std::uint8_t>& ico, const std::string& 
             continue;
         const std::string side = std::to_string(listed.width);
         const std::string folder = XdgDataHome() + "/icons/hicolor/" + side + "x" + side + "/apps";
-        // Written whole and renamed into place, so a desktop never reads half a picture.
         if (g_mkdir_with_parents(folder.c_str(), 0755) == 0 &&
-            g_file_set_contents((folder + "/" + name + ".png").c_str(), png.data(), static_cast<gssize>(png.size()),
-                                nullptr))
+            WriteDesktopFile(folder + "/" + name + ".png", png, 0644, nullptr))
             any = true;
     }
     return any;

@@ -103,6 +103,36 @@ TEST_F(ShellLink, SavedAsValidExecutableDesktopEntry)
     CoTaskMemFree(current);
 }
 
+// Saved on every start with the same values, an entry stays the very file it was (no rewrite the
+// desktop would see); a changed value or a lost executable bit writes it again.
+TEST_F(ShellLink, SavingTheSameEntryAgainLeavesItsFileAlone)
+{
+    ASSERT_EQ(link->SetPath(Wide(work + "/Roviza_Mx").c_str()), S_OK);
+    const std::wstring linkPath = Wide(work) + L"\\game.lnk";
+    const std::string entry = work + "/game.desktop";
+    auto inode = [&] {
+        struct stat info {};
+        return stat(entry.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    ASSERT_EQ(file->Save(linkPath.c_str(), TRUE), S_OK);
+    const auto first = inode();
+    ASSERT_NE(first, 0u);
+    ASSERT_EQ(file->Save(linkPath.c_str(), TRUE), S_OK);
+    EXPECT_EQ(inode(), first) << "the same entry was written again";
+
+    ASSERT_EQ(chmod(entry.c_str(), 0644), 0);
+    ASSERT_EQ(file->Save(linkPath.c_str(), TRUE), S_OK);
+    struct stat info {};
+    ASSERT_EQ(stat(entry.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u) << "an entry that lost its executable bit stays unlaunchable";
+
+    const auto beforeChange = inode();
+    ASSERT_EQ(link->SetArguments(L"-u"), S_OK);
+    ASSERT_EQ(file->Save(linkPath.c_str(), TRUE), S_OK);
+    EXPECT_NE(inode(), beforeChange);
+    EXPECT_NE(ReadBytes(entry).find("\" -u\n"), std::string::npos) << ReadBytes(entry);
+}
+
 TEST_F(ShellLink, LoadGivesBackWhatWasSaved)
 {
     ASSERT_EQ(link->SetPath(L"/opt/x\\y.bin"), S_OK);

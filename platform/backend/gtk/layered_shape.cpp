@@ -7,18 +7,15 @@
 
 namespace {
 
-// 0x00RRGGBB of an ARGB32 pixel against a COLORREF (0x00BBGGRR).
-bool IsKeyColour(std::uint32_t pixel, COLORREF key)
+// A COLORREF (0x00BBGGRR) as the 0x00RRGGBB of an ARGB32 pixel.
+std::uint32_t KeyRgb(COLORREF key)
 {
-    std::uint32_t rgb = ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF);
-    return (pixel & 0x00FFFFFF) == rgb;
+    return ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF);
 }
 
-bool PixelRemains(std::uint32_t pixel, const NativeLayering& layering)
+bool IsKeyColour(std::uint32_t pixel, COLORREF key)
 {
-    if (layering.mode == NativeLayering::Mode::PerPixel)
-        return (pixel >> 24) != 0;
-    return !(layering.useColorKey && IsKeyColour(pixel, layering.colorKey));
+    return (pixel & 0x00FFFFFF) == KeyRgb(key);
 }
 
 cairo_rectangle_int_t SurfaceArea(cairo_surface_t* surface)
@@ -66,20 +63,38 @@ void UpdateLayeredRegion(cairo_region_t* region, cairo_surface_t* surface, const
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
 
-    // Runs of remaining pixels, row by row; pixman merges them into bands.
+    // Runs of remaining pixels, row by row; pixman merges them into bands. Each row is first
+    // turned into a byte a pixel (a loop the compiler vectorises), in which memchr finds the
+    // ends of the runs: the launcher's picture alone has more than a million pixels.
     std::vector<cairo_rectangle_int_t> runs;
-    const int right = area.x + area.width;
+    std::vector<unsigned char> remains(static_cast<std::size_t>(area.width));
+    const bool perPixel = layering.mode == NativeLayering::Mode::PerPixel;
+    const bool keyed = !perPixel && layering.useColorKey;
+    const std::uint32_t key = KeyRgb(layering.colorKey);
     for (int y = area.y; y < area.y + area.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-        int x = area.x;
-        while (x < right) {
-            while (x < right && !PixelRemains(row[x], layering))
-                ++x;
-            int start = x;
-            while (x < right && PixelRemains(row[x], layering))
-                ++x;
-            if (x > start)
-                runs.push_back({start, y, x - start, 1});
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride) + area.x;
+        unsigned char* mask = remains.data();
+        const int width = area.width;
+        if (perPixel) {
+            for (int x = 0; x < width; ++x)
+                mask[x] = (row[x] >> 24) != 0;
+        } else if (keyed) {
+            for (int x = 0; x < width; ++x)
+                mask[x] = (row[x] & 0x00FFFFFF) != key;
+        } else {
+            std::memset(mask, 1, static_cast<std::size_t>(width));
+        }
+        const unsigned char* end = mask + width;
+        const unsigned char* at = mask;
+        while (at < end) {
+            const auto* start = static_cast<const unsigned char*>(std::memchr(at, 1, static_cast<std::size_t>(end - at)));
+            if (start == nullptr)
+                break;
+            const auto* stop = static_cast<const unsigned char*>(std::memchr(start, 0, static_cast<std::size_t>(end - start)));
+            if (stop == nullptr)
+                stop = end;
+            runs.push_back({area.x + static_cast<int>(start - mask), y, static_cast<int>(stop - start), 1});
+            at = stop;
         }
     }
     cairo_region_subtract_rectangle(region, &area);
