@@ -6,7 +6,7 @@
 //   --engine  the floor of a launcher whose window holds a web control before it shows: the web
 //             engine (WebKitGTK with its libraries) is mapped on a thread of its own from the
 //             start while the picture is decoded, and the window is shown once it is mapped
-#include <dlfcn.h>
+#include <gmodule.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -23,10 +23,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_bare_png [--engine] FILE.png\n");
         return 2;
     }
-    void* module = nullptr;
+    GModule* module = nullptr;
     std::thread loader;
     if (engine)
-        loader = std::thread([&module] { module = dlopen(BARE_WEB_VIEW_MODULE, RTLD_NOW | RTLD_LOCAL); });
+        // Through GModule, as the client maps its engine: GModule's lock around the loader's
+        // keeps a library initialiser that opens a module (libsoup's) from deadlocking with GIO's.
+        loader = std::thread([&module] { module = g_module_open(BARE_WEB_VIEW_MODULE, G_MODULE_BIND_LOCAL); });
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
     gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
@@ -35,7 +37,7 @@ int main(int argc, char** argv)
     if (engine) {
         loader.join();
         if (module == nullptr) {
-            std::fprintf(stderr, "bench_bare_png: %s\n", dlerror());
+            std::fprintf(stderr, "bench_bare_png: %s\n", g_module_error());
             return 1;
         }
     }

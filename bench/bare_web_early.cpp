@@ -10,7 +10,7 @@
 //                  window over the whole screen, as the client shows the game in its frame
 #include "bench/bare_web_view.h"
 
-#include <dlfcn.h>
+#include <gmodule.h>
 
 #include <cstdio>
 #include <cstring>
@@ -23,7 +23,7 @@ constexpr int kFormLeft = 337, kFormTop = 175, kFormWidth = 1600 - 337 - 277, kF
 
 struct Program {
     std::thread loader;
-    void* module = nullptr;
+    GModule* module = nullptr;
     GtkWidget* fixed = nullptr;
     const char* url = nullptr;
     bool sandbox = false;
@@ -31,24 +31,31 @@ struct Program {
 };
 Program g_program;
 
+gpointer Symbol(const char* name)
+{
+    gpointer symbol = nullptr;
+    g_module_symbol(g_program.module, name, &symbol);
+    return symbol;
+}
+
 void Place(GtkWidget* view)
 {
     gtk_widget_set_size_request(view, kFormWidth, kFormHeight);
     gtk_fixed_put(GTK_FIXED(g_program.fixed), view, kFormLeft, kFormTop);
     gtk_widget_show(view);
     if (g_program.newViewOn != nullptr)
-        reinterpret_cast<OpenInNewViewOnFunction>(dlsym(g_program.module, "OpenInNewViewOn"))(view, g_program.newViewOn);
+        reinterpret_cast<OpenInNewViewOnFunction>(Symbol("OpenInNewViewOn"))(view, g_program.newViewOn);
 }
 
 gboolean MakeView(gpointer)
 {
     g_program.loader.join();
     if (g_program.module == nullptr) {
-        std::fprintf(stderr, "bench_bare_web_early: %s\n", dlerror());
+        std::fprintf(stderr, "bench_bare_web_early: %s\n", g_module_error());
         gtk_main_quit();
         return G_SOURCE_REMOVE;
     }
-    auto make = reinterpret_cast<MakeBareWebViewFunction>(dlsym(g_program.module, "MakeBareWebView"));
+    auto make = reinterpret_cast<MakeBareWebViewFunction>(Symbol("MakeBareWebView"));
     make(g_program.url, g_program.sandbox, nullptr, Place, nullptr);
     return G_SOURCE_REMOVE;
 }
@@ -59,7 +66,9 @@ int main(int argc, char** argv)
 {
     gtk_init(&argc, &argv);
     // Once the display is open, as in the client; only the mapping runs on the other thread.
-    g_program.loader = std::thread([] { g_program.module = dlopen(BARE_WEB_VIEW_MODULE, RTLD_NOW | RTLD_LOCAL); });
+    // Through GModule, as the client maps its engine: GModule's lock around the loader's keeps
+    // a library initialiser that opens a module (libsoup's) from deadlocking with GIO's.
+    g_program.loader = std::thread([] { g_program.module = g_module_open(BARE_WEB_VIEW_MODULE, G_MODULE_BIND_LOCAL); });
     const char* png = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sandbox") == 0)

@@ -11,7 +11,7 @@
 #include "platform/web/web_services.h"
 #include "platform/web_loader/web_engine_preload.h"
 
-#include <dlfcn.h>
+#include <gmodule.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -66,6 +66,11 @@ thread_local bool t_preloading = false;
 // the lock is not handed over, a thread that maps one library after another without a pause
 // takes it again before a waiter wakes. So the preloading thread pauses after each library: a
 // waiting thread waits for one library at most.
+//
+// Everything is mapped through GModule, whose lock is then held around the loader's as in every
+// other thread that loads a module (GIO's and GTK's): a library whose initialiser opens a module
+// itself (libsoup's does) never meets a thread that holds GModule's lock and waits for the
+// loader's.
 void MapEngineLibraries()
 {
     std::string name;
@@ -75,7 +80,7 @@ void MapEngineLibraries()
             continue;
         }
         // Kept for the life of the process, as the module keeps them.
-        (void)dlopen(name.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        (void)g_module_open(name.c_str(), static_cast<GModuleFlags>(G_MODULE_BIND_LAZY | G_MODULE_BIND_LOCAL));
         name.clear();
         if (t_preloading)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -98,11 +103,14 @@ const WebModule* LoadModule()
         const std::string path = "/proc/self/fd/" + std::to_string(fd);
         // Every symbol now: a module that does not fit this executable fails here, not at the
         // first call that happens to need the missing one.
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        GModule* handle = g_module_open(path.c_str(), G_MODULE_BIND_LOCAL);
+        gpointer table = nullptr;
         if (handle == nullptr)
-            std::fprintf(stderr, "web: the web engine cannot be loaded: %s\n", dlerror());
-        else if ((module = static_cast<const WebModule*>(dlsym(handle, kWebModuleSymbol))) == nullptr)
+            std::fprintf(stderr, "web: the web engine cannot be loaded: %s\n", g_module_error());
+        else if (!g_module_symbol(handle, kWebModuleSymbol, &table) || table == nullptr)
             std::fprintf(stderr, "web: the web engine's module has no %s\n", kWebModuleSymbol);
+        else
+            module = static_cast<const WebModule*>(table);
     }
     close(fd); // the mapping keeps what it needs
     return module;
