@@ -3,9 +3,9 @@
 //
 // usage: bench_bare_png [--engine] FILE.png
 //        bench_bare_png --init-only   (connects to the display and ends: the start-up alone)
-//   --engine  the floor of a launcher whose window holds a web control before it shows: the web
-//             engine (WebKitGTK with its libraries) is mapped on a thread of its own from the
-//             start while the picture is decoded, and the window is shown once it is mapped
+//   --engine  the floor of a launcher that maps the web engine beside its picture: the engine
+//             (WebKitGTK with its libraries) is mapped on a thread of its own from the start while
+//             the picture is decoded and shown; the window does not wait for it
 #include <gmodule.h>
 #include <gtk/gtk.h>
 
@@ -34,6 +34,8 @@ int main(int argc, char** argv)
     gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
     gtk_container_add(GTK_CONTAINER(window), gtk_image_new_from_file(argv[argc - 1]));
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    gtk_widget_show_all(window);
+    gtk_main();
     if (engine) {
         loader.join();
         if (module == nullptr) {
@@ -41,7 +43,5 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    gtk_widget_show_all(window);
-    gtk_main();
     return 0;
 }

@@ -641,10 +641,10 @@ class Bench:
             return self.picture_run(self.client_command(), "the client", env=env)
 
         self.alternate(first, first_start, bare)
-        # The floor under this launcher: its window holds the web control (and so the mapped
-        # engine) before it shows, so the bare picture that also maps the engine first.
+        # The floor under this launcher: it maps the web engine beside its picture (for the login
+        # form that follows), so the bare picture that also maps the engine beside it.
         floor = Figure("launcher picture, returning start: client / the bare picture that maps the web engine "
-                       "before it shows", "ms", "floor: the engine mapped first")
+                       "beside it", "ms", "floor: the engine mapped beside")
         self.alternate(floor, lambda: self.picture_run(self.client_command(), "the client"),
                        lambda: self.picture_run([self.tool("bench_bare_png"), "--engine", png], "the bare program"))
         return [returning, first, floor]
