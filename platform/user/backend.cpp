@@ -15,6 +15,11 @@ void SetWindowBackend(std::unique_ptr<WindowBackend> backend)
 {
     Installed() = std::move(backend);
     SetEventThread(Installed() ? CurrentThreadId() : 0);
+    // The event thread's own state is made now, at the start, not with its first window: its
+    // first making registers a destructor with the dynamic loader, which waits while another
+    // thread maps libraries (the web engine, beside the first picture).
+    if (Installed())
+        CurrentThread();
 }
 
 WindowBackend* GetWindowBackend() { return Installed().get(); }

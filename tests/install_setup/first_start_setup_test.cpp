@@ -130,21 +130,30 @@ TEST_F(FirstStartSetup, FirstRunInstallsEverything)
         EXPECT_EQ(RegText(HKEY_CURRENT_USER, kProfileSection, value), RegText(HKEY_LOCAL_MACHINE, kUninstallEntry, value));
 }
 
+// Every start makes the start menu's entries again, so one the user changed comes back as the
+// client writes it, where the desktop's shortcut and the installed files stay as they are. An
+// entry that already holds what the client writes is left as it is, as is every other file.
 TEST_F(FirstStartSetup, SecondRunRewritesOnlyTheStartMenuEntries)
 {
     RunFirstStartSetup();
+    const std::string programEntry = menu + "/《Morvane》.desktop";
+    const std::string uninstallEntry = menu + "/卸载-《Morvane》.desktop";
+    const std::string program = ReadBytes(programEntry);
+    const std::string uninstall = ReadBytes(uninstallEntry);
     auto exe = Stamp(installedExe);
-    auto desktop = Stamp(desktopEntry);
-    auto program = Stamp(menu + "/《Morvane》.desktop");
-    auto uninstall = Stamp(menu + "/卸载-《Morvane》.desktop");
     auto ini = Stamp(installDir + "/res/systemset.ini");
+    auto unchanged = Stamp(uninstallEntry);
+    std::ofstream(desktopEntry, std::ios::app) << "# the user's own line\n";
+    const std::string desktop = ReadBytes(desktopEntry);
+    std::ofstream(programEntry, std::ios::app) << "# the user's own line\n";
 
     RunFirstStartSetup();
     EXPECT_EQ(Stamp(installedExe), exe);
-    EXPECT_EQ(Stamp(desktopEntry), desktop);
     EXPECT_EQ(Stamp(installDir + "/res/systemset.ini"), ini);
-    EXPECT_NE(Stamp(menu + "/《Morvane》.desktop"), program);
-    EXPECT_NE(Stamp(menu + "/卸载-《Morvane》.desktop"), uninstall);
+    EXPECT_EQ(ReadBytes(desktopEntry), desktop);
+    EXPECT_EQ(ReadBytes(programEntry), program);
+    EXPECT_EQ(ReadBytes(uninstallEntry), uninstall);
+    EXPECT_EQ(Stamp(uninstallEntry), unchanged);
 }
 
 TEST_F(FirstStartSetup, DeletedDesktopShortcutComesBackAndOthersStay)
