@@ -507,4 +507,64 @@ unsigned long KeyboardFocus()
     return 0;
 }
 
+namespace {
+
+// One window as a failure's message names it: id, class, process, title, and whether it shows.
+std::string Describe(Display* d, Window w)
+{
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", w);
+    std::string text = id;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(d, w, &attributes))
+        return text + " (gone)";
+    if (attributes.map_state != IsViewable)
+        text += " (not viewable)";
+    XClassHint hint{};
+    if (XGetClassHint(d, w, &hint)) {
+        text += std::string(" class ") + (hint.res_class ? hint.res_class : "");
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    Atom type;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        if (count == 1 && format == 32)
+            text += " pid " + std::to_string(*reinterpret_cast<unsigned long*>(data));
+        XFree(data);
+    }
+    const std::string name = TextProperty(d, w, "_NET_WM_NAME");
+    return name.empty() ? text : text + " \"" + name + "\"";
+}
+
+} // namespace
+
+std::string FocusChain()
+{
+    Display* d = TheDisplay();
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    if (focus == None)
+        return "the focus is on no window";
+    if (focus == PointerRoot)
+        return "the focus follows the pointer";
+    std::string chain = "the focus is in ";
+    for (Window w = focus; w != None;) {
+        chain += (w == focus ? "" : " in ") + Describe(d, w);
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        w = parent == root ? None : parent;
+    }
+    return chain;
+}
+
 } // namespace clienttest

@@ -148,5 +148,8 @@ private:
 
 // The client's top-level window that holds the X keyboard focus, or 0.
 unsigned long KeyboardFocus();
+// Where the X keyboard focus is, for a failure's message: the focus window and each window
+// above it up to the root, with its name, class, process and whether it is mapped.
+std::string FocusChain();
 
 } // namespace clienttest

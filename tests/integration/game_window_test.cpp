@@ -31,6 +31,7 @@
 
 #include "res/resource.h"
 #include "tests/integration/client_session.h"
+#include "tests/integration/late_focus_answer.h"
 #include "tests/integration/web_processes.h"
 
 namespace {
@@ -335,9 +336,18 @@ TEST(GameWindow, SitsBelowTheStripTakesKeysFollowsTheFrameAndEndsWithIt)
 
     // A click into the page gives it the keyboard focus: keys reach the page, Escape and Enter
     // included, and neither closes nor hides the game window.
+    ButtonPressClock presses;
     Xdotool("mousemove --sync 600 500 click 1");
     EXPECT_TRUE(WaitFor([&] { return FocusedProcess() == game; }, 15000))
-        << "the focus is not in the game window but in the window of process " << FocusedProcess();
+        << "the focus is not in the game window (process " << game << ") but in the window of process "
+        << FocusedProcess() << "; " << FocusChain();
+    // The window manager focuses the frame on the same click, and the frame's toolkit moves the
+    // focus to a window of its own with the click's time: arriving after the game window took
+    // the focus, as it may on any desktop, that leaves the focus where the click put it.
+    const unsigned long clickTime = presses.LastPress(15000);
+    ASSERT_NE(clickTime, 0u) << "the click was not seen";
+    EXPECT_TRUE(AnswerWithTakeFocus(frame.id, clickTime, 15000)) << "the frame did not answer";
+    EXPECT_EQ(FocusedProcess(), game) << "the frame's late answer to the click took the focus; " << FocusChain();
     Xdotool("key --delay 100 a Escape Return");
     EXPECT_TRUE(WaitFor([&] { return site.Served("/key?name=Escape") == 1 && site.Served("/key?name=Enter") == 1; },
                         15000))

@@ -126,6 +126,21 @@ GdkFilterReturn OnDestroyNotify(GdkXEvent* xevent, GdkEvent*, gpointer)
     return GDK_FILTER_CONTINUE;
 }
 
+// How long a focus request waits at most for the server's clock to pass a click's time.
+constexpr int kClockTicksToWait = 20;
+
+// The server's time, once it is past the click's (compared as the protocol does, across the
+// clock's wrap). The clock counts milliseconds: it passes the click within one or two.
+guint32 TimeAfter(GdkWindow* window, guint32 clickTime)
+{
+    guint32 time = gdk_x11_get_server_time(window);
+    for (int i = 0; i < kClockTicksToWait && static_cast<std::int32_t>(time - clickTime) <= 0; ++i) {
+        g_usleep(1000);
+        time = gdk_x11_get_server_time(window);
+    }
+    return time;
+}
+
 }  // namespace
 
 void Watch(GdkWindow* window, void (*gone)(void*), void* data)
@@ -176,14 +191,19 @@ bool Reparent(GdkWindow* window, HWND foreignParent, int x, int y)
     return target && !failed;
 }
 
-void TakeFocus(GdkWindow* window)
+void TakeFocus(GdkWindow* window, guint32 clickTime)
 {
     if (!window || !GDK_IS_X11_WINDOW(window))
         return;
     GdkDisplay* gdkDisplay = gdk_window_get_display(window);
+    // The window manager answers the same click by focusing the host's top-level window: it
+    // sends it WM_TAKE_FOCUS with the click's time, and the host's toolkit then moves the focus
+    // to a window of its own with that time, reaching the server before or after us. Of two
+    // focus requests with the same time the later one wins, so ours carries a time after the
+    // click's: the host's answer, older than ours, is then ignored whenever it arrives.
+    const guint32 time = TimeAfter(window, clickTime);
     gdk_x11_display_error_trap_push(gdkDisplay);
-    XSetInputFocus(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), RevertToParent,
-                   gdk_x11_get_server_time(window));
+    XSetInputFocus(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), RevertToParent, time);
     gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
 }
 

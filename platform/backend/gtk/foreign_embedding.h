@@ -15,9 +15,10 @@ void Mark(GdkWindow* window, HWND hwnd);
 // null puts it back on the root window. False when no such window is found.
 bool Reparent(GdkWindow* window, HWND foreignParent, int x, int y);
 // Gives the keyboard focus to an embedded window: the window manager does not see it, so it
-// takes the focus itself when clicked. The foreign top-level window keeps its active state, as
-// the focus goes to an inferior of it.
-void TakeFocus(GdkWindow* window);
+// takes the focus itself when clicked (at `clickTime`, the press's X time). The foreign
+// top-level window keeps its active state, as the focus goes to an inferior of it, and what the
+// desktop does about the same click afterwards does not take the focus back.
+void TakeFocus(GdkWindow* window, guint32 clickTime);
 
 // The window we are shown in belongs to another process, which may close it or die at any
 // moment; the X server then destroys our window along with it. Until Unwatch, `window` (an

@@ -60,20 +60,20 @@ gboolean NativeWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer self
     POINT screen, local;
     w->PointerPlace(event->x_root, event->y_root, local, screen);
     if (event->type == GDK_BUTTON_PRESS && w->m_foreignParent)
-        foreign_embedding::TakeFocus(w->Surface());
+        foreign_embedding::TakeFocus(w->Surface(), event->time);
     BackendMouseButton(w->m_hwnd, local, screen, button, event->type == GDK_BUTTON_PRESS, ModifiersOf(event->state),
                        GetTickCount());
     return TRUE;
 }
 
-gboolean NativeWindow::OnViewPress(GtkWidget* pressTarget, GdkEventButton*, gpointer self)
+gboolean NativeWindow::OnViewPress(GtkWidget* pressTarget, GdkEventButton* event, gpointer self)
 {
     // The page handles its clicks itself; the window manager still hears of them, so that the
     // click activates the window and gives the page's window the focus as any click would.
     auto* w = static_cast<NativeWindow*>(self);
     // Inside another process's window the window manager gives us no focus: take it.
     if (w->m_foreignParent)
-        foreign_embedding::TakeFocus(w->Surface());
+        foreign_embedding::TakeFocus(w->Surface(), event->time);
     auto it = std::find_if(w->m_views.begin(), w->m_views.end(),
                            [&](const auto& entry) { return entry.second.pressTarget == pressTarget; });
     if (it != w->m_views.end() && it->second.child)
