@@ -486,6 +486,22 @@ bool HeldKey::Pressed()
     return pressed;
 }
 
+namespace {
+
+// The window's parent, or None when that is the root (or the window is gone).
+Window ParentBelowRoot(Display* d, Window w)
+{
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count))
+        return None;
+    if (children)
+        XFree(children);
+    return parent == root ? None : parent;
+}
+
+} // namespace
+
 unsigned long KeyboardFocus()
 {
     Display* d = TheDisplay();
@@ -496,13 +512,7 @@ unsigned long KeyboardFocus()
     for (Window w = focus; w != None && w != PointerRoot;) {
         if (IsClientWindow(d, w))
             return w;
-        Window root, parent, *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(d, w, &root, &parent, &children, &count))
-            break;
-        if (children)
-            XFree(children);
-        w = parent == root ? None : parent;
+        w = ParentBelowRoot(d, w);
     }
     return 0;
 }
@@ -556,13 +566,7 @@ std::string FocusChain()
     std::string chain = "the focus is in ";
     for (Window w = focus; w != None;) {
         chain += (w == focus ? "" : " in ") + Describe(d, w);
-        Window root, parent, *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(d, w, &root, &parent, &children, &count))
-            break;
-        if (children)
-            XFree(children);
-        w = parent == root ? None : parent;
+        w = ParentBelowRoot(d, w);
     }
     return chain;
 }
