@@ -9,6 +9,8 @@
 #include "platform/backend/gtk/gtk_backend.h"
 #include "platform/backend/gtk/xembed_tray.h"
 
+#include <pango/pangocairo.h>
+
 namespace {
 
 // The windows' WM_CLASS (name and class alike) is the executable's file name: desktops tie
@@ -82,6 +84,10 @@ bool InitGtkBackend(std::string& error)
         return false;
     }
     NameTheWindowClass();
+    // Pango reads the fonts' configuration on a thread of its own, started when the font map is
+    // first asked for; asked now, it is read while the first windows are built, not when their
+    // first text is measured (the launcher's version text, before its picture shows).
+    pango_cairo_font_map_get_default();
     SetWindowBackend(std::make_unique<GtkBackend>());
     // Where the desktop's tray speaks the older protocol only, tray icons dock by XEmbed.
     SetSystemTray(std::make_unique<XEmbedTray>());
