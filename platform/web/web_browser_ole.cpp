@@ -287,7 +287,8 @@ bool WebBrowserControl::CreateView()
 {
     if (!EngineCanShowPages())
         return false;
-    m_view = CreateWebEngineView(static_cast<WebEngineView::Events&>(*this), (m_hostFlags & DOCHOSTUIFLAG_NO3DBORDER) == 0);
+    m_view = CreateWebEngineView(static_cast<WebEngineView::Events&>(*this),
+                                 (m_hostFlags & DOCHOSTUIFLAG_NO3DBORDER) == 0);
     if (!m_view)
         return false;
     m_view->SetShowScrollBars((m_hostFlags & DOCHOSTUIFLAG_SCROLL_NO) == 0);
