@@ -18,7 +18,7 @@ void NativeWindow::Present(cairo_surface_t* surface, const RECT& dirty)
     UpdateLayeredImage(sameSurface ? &drawn : nullptr);
     UpdatePictureRegion(sameSurface ? &drawn : nullptr);
     UpdateShape();
-    gtk_widget_queue_draw_area(m_area, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+    gtk_widget_queue_draw_area(m_area, drawn.x, drawn.y, drawn.width, drawn.height);
 }
 
 void NativeWindow::SetLayering(const NativeLayering& layering)
@@ -79,7 +79,9 @@ void NativeWindow::UpdateLayeredImage(const cairo_rectangle_int_t* area)
 
 void NativeWindow::UpdatePictureRegion(const cairo_rectangle_int_t* area)
 {
-    if (m_pictureRegion && area && m_surface && LayeringHasHoles(m_layering)) {
+    // A region exists only for the present surface and layering: a new one of either comes
+    // without an area.
+    if (m_pictureRegion && area) {
         UpdateLayeredRegion(m_pictureRegion, m_surface, m_layering, *area);
         return;
     }
