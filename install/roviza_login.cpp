@@ -29,6 +29,11 @@ bool Usable(Gdiplus::Image* image)
 
 IMPLEMENT_DYNAMIC(CRovizaLogin, CDialog)
 
+void CRovizaLogin::PrepareBackground()
+{
+    PredecodePngImage(kLauncherPng);
+}
+
 BEGIN_MESSAGE_MAP(CRovizaLogin, CDialog)
     ON_WM_SYSCOMMAND()
     ON_WM_NCHITTEST()

@@ -21,6 +21,9 @@ public:
 
     CString GetGameUrl() const;
 
+    // Starts decoding the launcher picture while the rest of the start-up goes on.
+    static void PrepareBackground();
+
     CString m_strGameUrl;               // the game page; set by the login popup
     Gdiplus::Image* m_pBackground;      // owned: the launcher picture
     CLauncherPopup* m_pLoginPopup;      // owned

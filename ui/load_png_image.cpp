@@ -4,6 +4,7 @@
 #include "platform/com/stream.h"
 #include "platform/core/global_memory.h"
 #include "platform/core/resource.h"
+#include "platform/gdiplus/png_decode.h"
 
 #include <new>
 
@@ -64,4 +65,13 @@ Gdiplus::Image* LoadPngImage(UINT id)
     }
     // The stream and the block stay for the image's life, whatever its status, and go with it.
     return image;
+}
+
+void PredecodePngImage(UINT id)
+{
+    // Resource bytes stay valid and unchanged for the process's life, as the decoder needs.
+    HRSRC resource = ::FindResourceW(nullptr, MAKEINTRESOURCEW(id), L"PNG");
+    if (!resource)
+        return;
+    Gdiplus::PredecodePng(::LockResource(::LoadResource(nullptr, resource)), ::SizeofResource(nullptr, resource));
 }

@@ -1,6 +1,7 @@
-// Images decoded from streams with cairo's PNG reader.
+// Images decoded from streams with cairo's PNG reader (platform/gdiplus/png_decode.h).
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/gdiplus_internal.h"
+#include "platform/gdiplus/png_decode.h"
 
 #include <cstring>
 #include <vector>
@@ -8,21 +9,6 @@
 namespace Gdiplus {
 
 namespace {
-
-struct Reader {
-    const std::vector<unsigned char>* bytes;
-    size_t position;
-};
-
-cairo_status_t ReadChunk(void* closure, unsigned char* data, unsigned int length)
-{
-    auto* reader = static_cast<Reader*>(closure);
-    if (reader->bytes->size() - reader->position < length)
-        return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, reader->bytes->data() + reader->position, length);
-    reader->position += length;
-    return CAIRO_STATUS_SUCCESS;
-}
 
 // Everything from the stream's position to its end.
 bool ReadAll(IStream* stream, std::vector<unsigned char>* bytes)
@@ -38,8 +24,6 @@ bool ReadAll(IStream* stream, std::vector<unsigned char>* bytes)
             return true;
     }
 }
-
-const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 }  // namespace
 
@@ -81,26 +65,12 @@ void Image::Decode(IStream* stream)
         SetStatus(Win32Error);
         return;
     }
-    // Only PNG is decoded here; the skin is PNG throughout. Other bytes give the status GDI+
-    // gives for data it cannot decode.
-    if (bytes.size() < sizeof kPngSignature || std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
-        SetStatus(InvalidParameter);
-        return;
-    }
-    Reader reader{&bytes, 0};
-    cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(ReadChunk, &reader);
-    cairo_status_t status = cairo_surface_status(decoded);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(decoded);
-        SetStatus(status == CAIRO_STATUS_NO_MEMORY ? OutOfMemory : InvalidParameter);
-        return;
-    }
-    // Opaque PNGs come as RGB24, whose fourth byte is undefined: keep everything ARGB32.
-    cairo_surface_t* argb = cairo_image_surface_get_format(decoded) == CAIRO_FORMAT_ARGB32
-                                ? cairo_surface_reference(decoded)
-                                : detail::CopyToArgb(decoded);
-    cairo_surface_destroy(decoded);
-    Adopt(argb, OutOfMemory);
+    // The picture may have been decoded ahead from the same bytes.
+    Status status = Ok;
+    cairo_surface_t* surface = detail::TakePredecodedPng(bytes.data(), bytes.size(), &status);
+    if (!surface && status == Ok)
+        surface = detail::DecodePng(bytes.data(), bytes.size(), &status);
+    Adopt(surface, status);
 }
 
 UINT Image::GetWidth() const

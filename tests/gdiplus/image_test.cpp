@@ -1,6 +1,8 @@
 // Start-up and images decoded from streams.
 #include "png_fixture.h"
 
+#include "platform/gdiplus/png_decode.h"
+
 namespace {
 
 using namespace Gdiplus;
@@ -106,6 +108,60 @@ TEST_F(ImageTest, UndecodableBytesGiveAnImageInErrorState)
         EXPECT_NE(brush.GetLastStatus(), Ok);
         delete image;
     }
+}
+
+// The pixels of the image decoded from bytes, as GetPixel gives them (empty when it fails).
+std::vector<ARGB> DecodedPixels(const std::vector<unsigned char>& bytes, Status* status)
+{
+    IStream* stream = StreamOver(bytes);
+    Bitmap bitmap(stream);
+    stream->Release();
+    *status = bitmap.GetLastStatus();
+    std::vector<ARGB> pixels;
+    for (UINT y = 0; y < bitmap.GetHeight(); ++y)
+        for (UINT x = 0; x < bitmap.GetWidth(); ++x) {
+            Color c;
+            bitmap.GetPixel(static_cast<INT>(x), static_cast<INT>(y), &c);
+            pixels.push_back(c.GetValue());
+        }
+    return pixels;
+}
+
+// A picture decoded ahead on its own thread is what the first image of the same bytes gets: the
+// pixels decoded in place, whether the decoding is done or still running when the image asks.
+// Other bytes, and a second image of the same, decode as always.
+TEST_F(ImageTest, APictureDecodedAheadGivesTheSamePixelsAsOneDecodedInPlace)
+{
+    const std::vector<uint32_t> pixels = {0xFFFF0000, 0x80204060, 0x00000000, 0xFF0000FF, 0xFF00FF00, 0x40FFFFFF};
+    static const std::vector<unsigned char> ahead = MakePngPixels(3, 2, pixels); // lives as long as the process
+    Status status = GenericError;
+    const std::vector<ARGB> inPlace = DecodedPixels(ahead, &status);
+    ASSERT_EQ(status, Ok);
+    ASSERT_EQ(inPlace.size(), pixels.size());
+
+    PredecodePng(ahead.data(), ahead.size());
+    const std::vector<ARGB> other = DecodedPixels(MakePngPixels(1, 1, {0xFF123456}), &status);
+    EXPECT_EQ(status, Ok);
+    EXPECT_EQ(other, std::vector<ARGB>{0xFF123456}) << "bytes that are not the picture decode as always";
+    // A copy of the bytes, as a stream over a resource holds them.
+    EXPECT_EQ(DecodedPixels(std::vector<unsigned char>(ahead), &status), inPlace);
+    EXPECT_EQ(status, Ok);
+    EXPECT_EQ(DecodedPixels(ahead, &status), inPlace) << "a second image decodes the picture itself";
+    EXPECT_EQ(status, Ok);
+}
+
+// Bytes that do not decode, decoded ahead, give their first image the status they give in place.
+TEST_F(ImageTest, BytesThatDoNotDecodeGiveTheSameStatusDecodedAhead)
+{
+    static std::vector<unsigned char> broken = MakePng(4, 4, [](cairo_t* cr) { cairo_paint(cr); });
+    broken.resize(broken.size() / 2);
+    Status inPlace = Ok;
+    EXPECT_TRUE(DecodedPixels(broken, &inPlace).empty());
+    ASSERT_NE(inPlace, Ok);
+    PredecodePng(broken.data(), broken.size());
+    Status ahead = Ok;
+    EXPECT_TRUE(DecodedPixels(broken, &ahead).empty());
+    EXPECT_EQ(ahead, inPlace);
 }
 
 TEST_F(ImageTest, DecodingStartsAtTheStreamPosition)
