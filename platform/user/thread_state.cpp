@@ -1,4 +1,5 @@
 #include "platform/user/thread_state.h"
+#include "platform/user/event_thread_idle.h"
 
 #include "platform/user/window.h"
 #include "platform/user/window_backend.h"
@@ -9,6 +10,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 
@@ -21,6 +23,28 @@ std::map<DWORD, std::shared_ptr<ThreadState>>& Threads()
 }
 
 DWORD g_eventThread = 0;
+
+// WhenEventThreadFirstWaits: the callback, until the first wait takes it.
+std::mutex g_firstWaitMutex;
+std::atomic<bool> g_eventThreadWaited{false};
+void (*g_firstWaitCallback)() = nullptr;
+
+void RunFirstWaitCallback()
+{
+    if (g_eventThreadWaited.load(std::memory_order_acquire))
+        return;
+    void (*callback)() = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_firstWaitMutex);
+        if (g_eventThreadWaited.load(std::memory_order_relaxed))
+            return;
+        g_eventThreadWaited.store(true, std::memory_order_release);
+        callback = g_firstWaitCallback;
+        g_firstWaitCallback = nullptr;
+    }
+    if (callback)
+        callback();
+}
 
 void DestroyThreadWindows(DWORD id);
 
@@ -145,6 +169,7 @@ void WaitForWake(ThreadState& thread, std::unique_lock<std::recursive_mutex>& lo
     if (backend) {
         // The backend sleeps in its own event loop and delivers native events meanwhile.
         lock.unlock();
+        RunFirstWaitCallback();
         backend->Wait(timeoutMs);
         lock.lock();
     } else if (timeoutMs < 0) {
@@ -153,4 +178,17 @@ void WaitForWake(ThreadState& thread, std::unique_lock<std::recursive_mutex>& lo
         thread.cond.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return thread.woken; });
     }
     thread.woken = false;
+}
+
+void WhenEventThreadFirstWaits(void (*callback)())
+{
+    {
+        std::lock_guard<std::mutex> guard(g_firstWaitMutex);
+        if (!g_eventThreadWaited.load(std::memory_order_relaxed)) {
+            g_firstWaitCallback = callback;
+            return;
+        }
+    }
+    if (callback)
+        callback();
 }

@@ -9,4 +9,10 @@
 
 // Starts mapping the web engine on a thread of its own; a second call does nothing. The thread
 // is joined when the process ends normally, so that it never runs into the end of the process.
+// It holds back the few libraries that keep the dynamic loader's lock for milliseconds each
+// (the engine's own among them) until FinishWebEnginePreload or until the engine is needed.
 void PreloadWebEngine();
+
+// Lets the preload map the rest of the engine: for the moment the program's first windows are
+// up (its thread of the user interface waits for events).
+void FinishWebEnginePreload();

@@ -17,7 +17,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -39,7 +41,8 @@ __asm__(".pushsection .rodata.morvane_web,\"a\",@progbits\n"
 
 extern "C" const unsigned char morvane_web_module_begin[];
 extern "C" const unsigned char morvane_web_module_end[];
-// The module's libraries, a name a line, the deepest first (see list_engine_libraries.sh).
+// The module's libraries, a name a line, the deepest first, the slow ones marked " late"
+// (see list_engine_libraries.sh).
 extern "C" const char morvane_web_libraries[];
 
 namespace {
@@ -59,13 +62,64 @@ bool WriteAll(int fd, const unsigned char* data, size_t size)
 // Set on the thread that maps the engine ahead of its first use.
 thread_local bool t_preloading = false;
 
+// Opened when the preloading thread may map the libraries marked late (see MapEngineLibraries).
+class PreloadGate {
+public:
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_opened.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_opened.wait(lock, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
+
+PreloadGate& ThePreloadGate()
+{
+    static PreloadGate gate;
+    return gate;
+}
+
+// Maps the libraries of the list, those marked late or the others.
+void MapListedLibraries(bool late)
+{
+    for (const char* line = morvane_web_libraries; *line != '\0';) {
+        const char* end = std::strchr(line, '\n');
+        if (end == nullptr)
+            break;
+        std::string name(line, end);
+        line = end + 1;
+        const size_t mark = name.find(' ');
+        const bool marked = mark != std::string::npos;
+        if (marked)
+            name.resize(mark);
+        if (marked != late)
+            continue;
+        // Kept for the life of the process, as the module keeps them.
+        (void)g_module_open(name.c_str(), static_cast<GModuleFlags>(G_MODULE_BIND_LAZY | G_MODULE_BIND_LOCAL));
+        if (t_preloading)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
 // Maps the engine's libraries one at a time before the module itself. The dynamic loader holds
 // its lock while it maps, and the thread of the user interface needs that lock now and then on
 // its way to the first picture (a thread's first destructor registration, a new thread, a module
 // GTK loads). One dlopen of the whole engine would make it wait for all of the engine; and since
 // the lock is not handed over, a thread that maps one library after another without a pause
-// takes it again before a waiter wakes. So the preloading thread pauses after each library: a
-// waiting thread waits for one library at most.
+// takes it again before a waiter wakes. So the preloading thread pauses after each library, and
+// the few libraries that take milliseconds each (those marked late in the list: WebKit's,
+// JavaScriptCore's, the speech voices') wait until the gate opens, when the program's first
+// windows are up or the engine is needed: a waiting thread waits for one small library at most.
 //
 // Everything is mapped through GModule, whose lock is then held around the loader's as in every
 // other thread that loads a module (GIO's and GTK's): a library whose initialiser opens a module
@@ -73,18 +127,10 @@ thread_local bool t_preloading = false;
 // loader's.
 void MapEngineLibraries()
 {
-    std::string name;
-    for (const char* c = morvane_web_libraries; *c != '\0'; ++c) {
-        if (*c != '\n') {
-            name += *c;
-            continue;
-        }
-        // Kept for the life of the process, as the module keeps them.
-        (void)g_module_open(name.c_str(), static_cast<GModuleFlags>(G_MODULE_BIND_LAZY | G_MODULE_BIND_LOCAL));
-        name.clear();
-        if (t_preloading)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
+    MapListedLibraries(false);
+    if (t_preloading)
+        ThePreloadGate().Wait();
+    MapListedLibraries(true);
 }
 
 const WebModule* LoadModule()
@@ -122,6 +168,10 @@ std::atomic<const WebModule*> g_loaded{nullptr};
 
 const WebModule* Module()
 {
+    // Any other thread that asks needs the engine now: the preload it may wait for goes on to
+    // the end.
+    if (!t_preloading)
+        ThePreloadGate().Open();
     static std::once_flag once;
     std::call_once(once, [] { g_loaded.store(LoadModule(), std::memory_order_release); });
     return g_loaded.load(std::memory_order_acquire);
@@ -147,6 +197,7 @@ public:
     }
     ~PreloadThread()
     {
+        ThePreloadGate().Open();
         if (m_thread.joinable())
             m_thread.join();
     }
@@ -180,6 +231,11 @@ void PreloadWebEngine()
 {
     static PreloadThread preload;
     preload.Start();
+}
+
+void FinishWebEnginePreload()
+{
+    ThePreloadGate().Open();
 }
 
 std::unique_ptr<WebEngineView> CreateWebEngineView(WebEngineView::Events& events, bool border)

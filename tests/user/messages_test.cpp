@@ -2,8 +2,11 @@
 #include "user_test_support.h"
 
 #include "platform/core/process.h"
+#include "platform/user/event_thread_idle.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <thread>
 
 TEST_F(UserTest, PostedMessagesComeInOrderAndQuitEndsGetMessage)
@@ -165,4 +168,46 @@ TEST_F(UserTest, PostFromAnotherThreadWakesGetMessage)
     ASSERT_TRUE(GetMessageW(&msg, w, WM_USER + 9, WM_USER + 9));
     EXPECT_EQ(msg.lParam, 2);
     poster.join();
+}
+
+// The first time the thread of the user interface waits for messages, and not before, the
+// callback runs there, once; one asked for afterwards runs at once. In a process of its own,
+// since only a process's first wait counts.
+TEST_F(UserTest, FirstWaitOfTheEventThreadRunsItsCallbackOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::atomic<int> calls{0};
+            static std::atomic<DWORD> caller{0};
+            WhenEventThreadFirstWaits([] {
+                caller = GetCurrentThreadId();
+                ++calls;
+            });
+            HWND w = MakeWindow(WS_POPUP, 0, 0, 10, 10);
+            MSG msg;
+            PostMessageW(w, WM_USER + 1, 0, 0);
+            GetMessageW(&msg, w, WM_USER + 1, WM_USER + 1); // there already: no wait
+            if (calls != 0)
+                std::_Exit(1);
+            // Posted only once the callback has run (or after ten seconds, to end a failing run):
+            // the loop below must wait for it.
+            std::thread poster([w] {
+                for (int i = 0; i < 1000 && calls == 0; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                PostMessageW(w, WM_USER + 2, 0, 0);
+            });
+            GetMessageW(&msg, w, WM_USER + 2, WM_USER + 2);
+            poster.join();
+            if (calls != 1 || caller != GetCurrentThreadId())
+                std::_Exit(2);
+            SetTimer(w, 1, 20, nullptr);
+            GetMessageW(&msg, w, WM_TIMER, WM_TIMER);
+            if (calls != 1)
+                std::_Exit(3);
+            static bool late = false;
+            WhenEventThreadFirstWaits([] { late = true; });
+            std::_Exit(late ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
