@@ -9,7 +9,6 @@
 #include "platform/backend/gtk/gtk_backend.h"
 #include "platform/backend/gtk/xembed_tray.h"
 
-#include <gdk/gdkx.h>
 #include <pango/pangocairo.h>
 
 namespace {
@@ -68,15 +67,6 @@ private:
     std::string m_value;
 };
 
-// Xlib opens its cursor library (dlopen) when the program makes its first bitmap, which GDK
-// does as a window is first realised. Made now, before the web engine's libraries are mapped
-// beside the first window, that realisation does not wait for the dynamic loader behind them.
-void LoadXlibCursorLibrary()
-{
-    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-    XFreePixmap(display, XCreatePixmap(display, DefaultRootWindow(display), 1, 1, 1));
-}
-
 } // namespace
 
 bool InitGtkBackend(std::string& error)
@@ -98,7 +88,6 @@ bool InitGtkBackend(std::string& error)
     // first asked for; asked now, it is read while the first windows are built, not when their
     // first text is measured (the launcher's version text, before its picture shows).
     pango_cairo_font_map_get_default();
-    LoadXlibCursorLibrary();
     SetWindowBackend(std::make_unique<GtkBackend>());
     // Where the desktop's tray speaks the older protocol only, tray icons dock by XEmbed.
     SetSystemTray(std::make_unique<XEmbedTray>());
