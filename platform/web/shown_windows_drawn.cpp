@@ -7,10 +7,6 @@
 
 namespace {
 
-// How long a window that never draws (the desktop holds it back: another workspace, a manager
-// that never maps it) may keep the view from being made.
-constexpr guint kPatienceMs = 1000;
-
 const char kDrawnKey[] = "morvane-drawn-since-mapped";
 
 // Every top-level window's draws and unmaps, seen from the first wait on: whether it has drawn
@@ -54,7 +50,7 @@ void AfterThisFrame(GSourceFunc call, gpointer data)
 
 class Wait {
 public:
-    explicit Wait(std::function<void()> then) : m_then(std::move(then)) {}
+    Wait(std::function<void()> then, unsigned patienceMs) : m_then(std::move(then)), m_patienceMs(patienceMs) {}
 
     // Watches the windows on their way, or calls at once when there are none.
     void Start()
@@ -75,7 +71,7 @@ public:
             Done(this);
             return;
         }
-        m_timer = g_timeout_add(kPatienceMs, OnPatienceEnd, this);
+        m_timer = g_timeout_add(m_patienceMs, OnPatienceEnd, this);
     }
 
 private:
@@ -141,13 +137,14 @@ private:
     }
 
     std::function<void()> m_then;
+    unsigned m_patienceMs;
     std::vector<Watched> m_watched;
     guint m_timer = 0;
 };
 
 } // namespace
 
-void WhenShownWindowsHaveDrawn(std::function<void()> then)
+void WhenShownWindowsHaveDrawn(std::function<void()> then, unsigned patienceMs)
 {
     WatchDraws();
     // The windows being built are shown at the end of it: which are on their way is known after
@@ -157,5 +154,5 @@ void WhenShownWindowsHaveDrawn(std::function<void()> then)
             static_cast<Wait*>(wait)->Start();
             return G_SOURCE_REMOVE;
         },
-        new Wait(std::move(then)));
+        new Wait(std::move(then), patienceMs));
 }

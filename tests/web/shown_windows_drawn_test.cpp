@@ -25,6 +25,9 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display"; }
 };
 
+// Longer than any wait of these tests: the call can only come because the windows arrived.
+constexpr unsigned kNoPatienceEnd = 600000;
+
 TEST_F(ShownWindowsDrawn, AWindowShownAfterTheCallIsOnTheScreenBeforeTheCallComes)
 {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -42,12 +45,14 @@ TEST_F(ShownWindowsDrawn, AWindowShownAfterTheCallIsOnTheScreenBeforeTheCallCome
     bool called = false;
     bool drawnWhenCalled = false;
     bool mappedWhenCalled = false;
-    WhenShownWindowsHaveDrawn([&] {
-        called = true;
-        drawnWhenCalled = drawn;
-        GdkWindow* native = gtk_widget_get_window(window);
-        mappedWhenCalled = native && !(gdk_window_get_state(native) & GDK_WINDOW_STATE_WITHDRAWN);
-    });
+    WhenShownWindowsHaveDrawn(
+        [&] {
+            called = true;
+            drawnWhenCalled = drawn;
+            GdkWindow* native = gtk_widget_get_window(window);
+            mappedWhenCalled = native && !(gdk_window_get_state(native) & GDK_WINDOW_STATE_WITHDRAWN);
+        },
+        kNoPatienceEnd);
     gtk_widget_show_all(window);
 
     ASSERT_TRUE(PumpUntil(called, 10000));
@@ -61,7 +66,7 @@ TEST_F(ShownWindowsDrawn, WindowsThatDrewAlreadyOrAreHiddenDoNotHoldTheCallBack)
     GtkWidget* shown = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(shown), 200, 100);
     bool first = false;
-    WhenShownWindowsHaveDrawn([&] { first = true; });
+    WhenShownWindowsHaveDrawn([&] { first = true; }, kNoPatienceEnd);
     gtk_widget_show_all(shown);
     ASSERT_TRUE(PumpUntil(first, 10000));
 
@@ -69,13 +74,35 @@ TEST_F(ShownWindowsDrawn, WindowsThatDrewAlreadyOrAreHiddenDoNotHoldTheCallBack)
     GtkWidget* neverShown = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWidget* hiddenOnItsWay = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     bool second = false;
-    WhenShownWindowsHaveDrawn([&] { second = true; });
+    WhenShownWindowsHaveDrawn([&] { second = true; }, kNoPatienceEnd);
     gtk_widget_show_all(hiddenOnItsWay);
     g_main_context_iteration(nullptr, FALSE);
     gtk_widget_hide(hiddenOnItsWay);
     EXPECT_TRUE(PumpUntil(second, 10000));
     for (GtkWidget* window : {shown, neverShown, hiddenOnItsWay})
         gtk_widget_destroy(window);
+}
+
+TEST_F(ShownWindowsDrawn, AWindowThatNeverDrawsHoldsTheCallBackNoLongerThanThePatience)
+{
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), 200, 100);
+    bool drawn = false;
+    g_signal_connect(window, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) -> gboolean {
+                         *static_cast<bool*>(flag) = true;
+                         return FALSE;
+                     }),
+                     &drawn);
+    bool called = false;
+    WhenShownWindowsHaveDrawn([&] { called = true; }, 100);
+    // Shown, but its updates frozen: GTK never draws it, as when the desktop holds it back.
+    gtk_widget_realize(window);
+    gdk_window_freeze_updates(gtk_widget_get_window(window));
+    gtk_widget_show_all(window);
+    EXPECT_TRUE(PumpUntil(called, 10000));
+    EXPECT_FALSE(drawn) << "the window drew: the call may have come for that";
+    gdk_window_thaw_updates(gtk_widget_get_window(window));
+    gtk_widget_destroy(window);
 }
 
 } // namespace
