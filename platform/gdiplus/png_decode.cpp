@@ -1,6 +1,6 @@
-// PNG decoding with cairo's reader, and the one picture decoded ahead on a thread of its own.
+// PNG decoding for images, and the one picture decoded ahead on a thread of its own.
 #include "platform/gdiplus/png_decode.h"
-#include "platform/gdiplus/gdiplus_internal.h"
+#include "platform/gdi/png_surface.h"
 
 #include <condition_variable>
 #include <cstring>
@@ -10,24 +10,6 @@
 namespace Gdiplus {
 
 namespace {
-
-const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-
-struct Reader {
-    const unsigned char* bytes;
-    size_t size;
-    size_t position;
-};
-
-cairo_status_t ReadChunk(void* closure, unsigned char* data, unsigned int length)
-{
-    auto* reader = static_cast<Reader*>(closure);
-    if (reader->size - reader->position < length)
-        return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, reader->bytes + reader->position, length);
-    reader->position += length;
-    return CAIRO_STATUS_SUCCESS;
-}
 
 // The picture decoded ahead. Its bytes are set once, before the thread starts; the rest is
 // guarded by the mutex.
@@ -104,26 +86,15 @@ cairo_surface_t* DecodePng(const unsigned char* bytes, size_t size, Status* stat
 {
     // Only PNG is decoded here; the skin is PNG throughout. Other bytes give the status GDI+
     // gives for data it cannot decode.
-    if (size < sizeof kPngSignature || std::memcmp(bytes, kPngSignature, sizeof kPngSignature) != 0) {
+    if (!HasPngSignature(bytes, size)) {
         *status = InvalidParameter;
         return nullptr;
     }
-    Reader reader{bytes, size, 0};
-    cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(ReadChunk, &reader);
-    cairo_status_t decodeStatus = cairo_surface_status(decoded);
-    if (decodeStatus != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(decoded);
+    cairo_status_t decodeStatus = CAIRO_STATUS_SUCCESS;
+    cairo_surface_t* surface = DecodePngSurface(bytes, size, &decodeStatus);
+    if (!surface)
         *status = decodeStatus == CAIRO_STATUS_NO_MEMORY ? OutOfMemory : InvalidParameter;
-        return nullptr;
-    }
-    // Opaque PNGs come as RGB24, whose fourth byte is undefined: keep everything ARGB32.
-    cairo_surface_t* argb = cairo_image_surface_get_format(decoded) == CAIRO_FORMAT_ARGB32
-                                ? cairo_surface_reference(decoded)
-                                : CopyToArgb(decoded);
-    cairo_surface_destroy(decoded);
-    if (!argb)
-        *status = OutOfMemory;
-    return argb;
+    return surface;
 }
 
 cairo_surface_t* TakePredecodedPng(const unsigned char* bytes, size_t size, Status* status)

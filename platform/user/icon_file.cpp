@@ -1,4 +1,5 @@
 #include "platform/user/icon_file.h"
+#include "platform/gdi/png_surface.h"
 
 #include <cstring>
 #include <cstdlib>
@@ -18,53 +19,19 @@ std::uint32_t U32(const std::uint8_t* p)
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-bool IsPng(const std::uint8_t* data, std::size_t size)
-{
-    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return size >= 8 && std::memcmp(data, kSignature, 8) == 0;
-}
-
-struct PngReader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t position = 0;
-};
-
-cairo_status_t ReadPng(void* closure, unsigned char* out, unsigned int length)
-{
-    auto* reader = static_cast<PngReader*>(closure);
-    if (reader->size - reader->position < length)
-        return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(out, reader->data + reader->position, length);
-    reader->position += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
 cairo_surface_t* DecodePng(const std::uint8_t* data, std::size_t size)
 {
-    PngReader reader{data, size};
-    cairo_surface_t* png = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
-    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(png);
+    cairo_status_t status = CAIRO_STATUS_SUCCESS;
+    cairo_surface_t* png = DecodePngSurface(data, size, &status);
+    if (!png)
         return nullptr;
-    }
     const int width = cairo_image_surface_get_width(png);
     const int height = cairo_image_surface_get_height(png);
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
         cairo_surface_destroy(png);
         return nullptr;
     }
-    if (cairo_image_surface_get_format(png) == CAIRO_FORMAT_ARGB32)
-        return png;
-    // Opaque PNGs come as RGB24; everything else of the layer expects ARGB32.
-    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(argb);
-    cairo_set_source_surface(cr, png, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(png);
-    return argb;
+    return png;
 }
 
 std::uint32_t Premultiplied(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)
@@ -240,7 +207,7 @@ cairo_surface_t* DecodeIcoImage(const std::uint8_t* data, std::size_t size)
 {
     if (!data)
         return nullptr;
-    return IsPng(data, size) ? DecodePng(data, size) : DecodeBmp(data, size);
+    return HasPngSignature(data, size) ? DecodePng(data, size) : DecodeBmp(data, size);
 }
 
 }  // namespace icons
