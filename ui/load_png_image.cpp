@@ -26,18 +26,26 @@ private:
     HGLOBAL m_block;
 };
 
-}  // namespace
-
-Gdiplus::Image* LoadPngImage(UINT id)
+// The bytes of "PNG" resource `id` of the class library's resource module; null when it is
+// missing or empty.
+void* PngResourceBytes(UINT id, DWORD* size)
 {
     HINSTANCE module = AfxGetResourceHandle();
     HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(id), L"PNG");
     if (!resource)
         return nullptr;
-    DWORD size = ::SizeofResource(module, resource);
-    if (size == 0)
+    *size = ::SizeofResource(module, resource);
+    if (*size == 0)
         return nullptr;
-    void* bytes = ::LockResource(::LoadResource(module, resource));
+    return ::LockResource(::LoadResource(module, resource));
+}
+
+}  // namespace
+
+Gdiplus::Image* LoadPngImage(UINT id)
+{
+    DWORD size = 0;
+    void* bytes = PngResourceBytes(id, &size);
     if (!bytes)
         return nullptr;
 
@@ -70,8 +78,7 @@ Gdiplus::Image* LoadPngImage(UINT id)
 void PredecodePngImage(UINT id)
 {
     // Resource bytes stay valid and unchanged for the process's life, as the decoder needs.
-    HRSRC resource = ::FindResourceW(nullptr, MAKEINTRESOURCEW(id), L"PNG");
-    if (!resource)
-        return;
-    Gdiplus::PredecodePng(::LockResource(::LoadResource(nullptr, resource)), ::SizeofResource(nullptr, resource));
+    DWORD size = 0;
+    if (void* bytes = PngResourceBytes(id, &size))
+        Gdiplus::PredecodePng(bytes, size);
 }

@@ -29,6 +29,22 @@ bool HasPngSignature(const void* bytes, size_t size)
     return size >= sizeof kPngSignature && std::memcmp(bytes, kPngSignature, sizeof kPngSignature) == 0;
 }
 
+cairo_surface_t* CopyToArgbSurface(cairo_surface_t* source)
+{
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(source),
+                                                       cairo_image_surface_get_height(source));
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(copy);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return copy;
+}
+
 cairo_surface_t* DecodePngSurface(const void* bytes, size_t size, cairo_status_t* status)
 {
     Reader reader{static_cast<const unsigned char*>(bytes), size, 0};
@@ -40,19 +56,9 @@ cairo_surface_t* DecodePngSurface(const void* bytes, size_t size, cairo_status_t
     }
     if (cairo_image_surface_get_format(decoded) == CAIRO_FORMAT_ARGB32)
         return decoded;
-    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(decoded),
-                                                       cairo_image_surface_get_height(decoded));
-    *status = cairo_surface_status(argb);
-    if (*status == CAIRO_STATUS_SUCCESS) {
-        cairo_t* cr = cairo_create(argb);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, decoded, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-    } else {
-        cairo_surface_destroy(argb);
-        argb = nullptr;
-    }
+    cairo_surface_t* argb = CopyToArgbSurface(decoded);
+    if (!argb)
+        *status = CAIRO_STATUS_NO_MEMORY;
     cairo_surface_destroy(decoded);
     return argb;
 }

@@ -9,5 +9,8 @@
 // Whether the bytes begin with the PNG signature.
 bool HasPngSignature(const void* bytes, size_t size);
 
+// A new ARGB32 surface with the same pixels, or null when memory runs out.
+cairo_surface_t* CopyToArgbSurface(cairo_surface_t* source);
+
 // The picture, or null with the reader's status (CAIRO_STATUS_NO_MEMORY when memory runs out).
 cairo_surface_t* DecodePngSurface(const void* bytes, size_t size, cairo_status_t* status);

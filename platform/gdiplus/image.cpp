@@ -2,6 +2,7 @@
 #include "platform/gdiplus/image.h"
 #include "platform/gdiplus/gdiplus_internal.h"
 #include "platform/gdiplus/png_decode.h"
+#include "platform/gdi/png_surface.h"
 
 #include <cstring>
 #include <vector>
@@ -92,7 +93,7 @@ Image* Image::Clone() const
 {
     auto* clone = new Image;
     if (m_surface)
-        clone->Adopt(detail::CopyToArgb(m_surface), OutOfMemory);
+        clone->Adopt(CopyToArgbSurface(m_surface), OutOfMemory);
     else
         clone->SetStatus(InvalidParameter);
     return clone;
