@@ -12,6 +12,9 @@
 #include "platform/backend/gtk/gtk_backend.h"
 #include "platform/user/winuser.h"
 
+// Last: Xlib's macros would clash with the names above.
+#include <gdk/gdkx.h>
+
 using namespace display_test;
 
 namespace {
@@ -77,6 +80,44 @@ TEST_F(HotKey, KeyPressedAnywhereReachesTheRegisteredWindow)
     ASSERT_EQ(RunCommand("xdotool key F5"), 0);
     PumpFor(300);
     EXPECT_FALSE(Got(hwnd, WM_HOTKEY, WPARAM(-1), seen));
+}
+
+// A key the server gave the focused window before the grab was in place, but that the window
+// takes in after its registration (the frame registers its keys when it is activated, and the
+// first press can come right after the focus), is the hot key too, as in Windows' ordered input.
+TEST_F(HotKey, KeyThatReachedTheFocusedWindowBeforeTheGrabIsTheHotKeyOnceRegistered)
+{
+    const COLORREF colours[4] = {kGrey, kGrey, kGrey, kGrey};
+    HWND hwnd = Window({100, 100, 300, 200}, colours);
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(hwnd) && XidOf(hwnd) != 0; }));
+    ::Display* x = gdk_x11_get_default_xdisplay();
+    ASSERT_TRUE(PumpUntil([&] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(x, XidOf(hwnd), &attributes) && attributes.map_state == IsViewable;
+    }));
+    XSetInputFocus(x, XidOf(hwnd), RevertToParent, CurrentTime);
+    XSync(x, False);
+    std::vector<Received> seen;
+    TakeReceived();
+    // Pressed while no grab exists: the server hands it to the focused window. Nothing is
+    // taken in until the registration is done.
+    ASSERT_EQ(RunCommand("xdotool key F5"), 0);
+    ASSERT_TRUE(RegisterHotKey(hwnd, 4, 0, VK_F5));
+    EXPECT_TRUE(PumpUntil([&] { return Got(hwnd, WM_HOTKEY, 4, seen); }));
+    EXPECT_FALSE(Got(hwnd, WM_KEYDOWN, VK_F5, seen)) << "the key reached the window as well";
+
+    // With the grab in place, a press is one hot key, not one from the grab and one from the
+    // focused window.
+    seen.clear();
+    ASSERT_EQ(RunCommand("xdotool key F5"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Got(hwnd, WM_HOTKEY, 4, seen); }));
+    PumpFor(300);
+    const auto later = TakeReceived();
+    seen.insert(seen.end(), later.begin(), later.end());
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [&](const Received& r) { return r.hwnd == hwnd && r.message == WM_HOTKEY; }),
+              1);
+    UnregisterHotKey(hwnd, 4);
 }
 
 TEST_F(HotKey, KeyHeldByAnotherRegistrationCannotBeTaken)

@@ -8,6 +8,7 @@
 
 // Last: X11's headers define macros (None, Status) that clash with names of ours.
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>
 
 namespace {
@@ -35,14 +36,19 @@ unsigned XModifiersOf(UINT modifiers)
 
 HotKeyGrabber::HotKeyGrabber() : m_root(gdk_get_default_root_window())
 {
-    gdk_window_add_filter(m_root, &HotKeyGrabber::Filter, this);
+    // Every window's events, not only the root's: see Filter. GDK takes the keys of its own
+    // windows through XInput 2.
+    int event = 0, error = 0;
+    if (!XQueryExtension(GDK_WINDOW_XDISPLAY(m_root), "XInputExtension", &m_xiOpcode, &event, &error))
+        m_xiOpcode = -1;
+    gdk_window_add_filter(nullptr, &HotKeyGrabber::Filter, this);
 }
 
 HotKeyGrabber::~HotKeyGrabber()
 {
     for (const Grab& grab : m_grabs)
         Ungrab(grab);
-    gdk_window_remove_filter(m_root, &HotKeyGrabber::Filter, this);
+    gdk_window_remove_filter(nullptr, &HotKeyGrabber::Filter, this);
 }
 
 bool HotKeyGrabber::Register(HWND hwnd, int id, UINT modifiers, UINT virtualKey)
@@ -102,15 +108,30 @@ void HotKeyGrabber::Ungrab(const Grab& grab)
     gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
 }
 
+// A grabbed key reaches the root window. One pressed before its grab was in place reached the
+// window that had the focus; taken in after the registration, it is the hot key all the same, as
+// Windows takes input in order (a window registers its keys when it is activated, and the first
+// press can come right after the focus, before the grab).
 GdkFilterReturn HotKeyGrabber::Filter(GdkXEvent* xevent, GdkEvent*, gpointer self)
 {
     auto* event = static_cast<XEvent*>(xevent);
-    if (event->type != KeyPress)
-        return GDK_FILTER_CONTINUE;
     auto* grabber = static_cast<HotKeyGrabber*>(self);
-    unsigned modifiers = event->xkey.state & kRelevantModifiers;
+    unsigned keycode = 0;
+    unsigned state = 0;
+    if (event->type == KeyPress) {
+        keycode = event->xkey.keycode;
+        state = event->xkey.state;
+    } else if (event->type == GenericEvent && event->xcookie.extension == grabber->m_xiOpcode &&
+               event->xcookie.evtype == XI_KeyPress && event->xcookie.data != nullptr) {
+        const auto* key = static_cast<const XIDeviceEvent*>(event->xcookie.data);
+        keycode = static_cast<unsigned>(key->detail);
+        state = static_cast<unsigned>(key->mods.effective);
+    } else {
+        return GDK_FILTER_CONTINUE;
+    }
+    const unsigned modifiers = state & kRelevantModifiers;
     for (const Grab& grab : grabber->m_grabs) {
-        if (static_cast<unsigned>(grab.keycode) == event->xkey.keycode && grab.xModifiers == modifiers) {
+        if (static_cast<unsigned>(grab.keycode) == keycode && grab.xModifiers == modifiers) {
             BackendHotKey(grab.hwnd, grab.id);
             return GDK_FILTER_REMOVE;
         }

@@ -1,5 +1,6 @@
 // Global hot keys: a passive key grab on the X root window, so the key reaches us whichever
-// window has the focus, as RegisterHotKey does on Windows.
+// window has the focus, as RegisterHotKey does on Windows; a press our own focused window got
+// before its grab was in place counts as well.
 #pragma once
 
 #include <gdk/gdk.h>
@@ -33,5 +34,6 @@ private:
     void Ungrab(const Grab& grab);
 
     GdkWindow* m_root;
+    int m_xiOpcode = -1;  // the XInput extension's, for the key events of GDK's own windows
     std::vector<Grab> m_grabs;
 };
