@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
+
 #include "platform/web/shown_windows_drawn.h"
 
 namespace {
@@ -34,30 +36,37 @@ TEST_F(ShownWindowsDrawn, AWindowShownAfterTheCallIsOnTheScreenBeforeTheCallCome
     gtk_window_set_default_size(GTK_WINDOW(window), 300, 200);
     GtkWidget* area = gtk_drawing_area_new();
     gtk_container_add(GTK_CONTAINER(window), area);
-    bool drawn = false;
+    // Shared with the callbacks, which a failed case leaves behind for the next one's loop.
+    struct Seen {
+        bool drawn = false;
+        bool called = false;
+        bool drawnWhenCalled = false;
+        bool mappedWhenCalled = false;
+    };
+    auto seen = std::make_shared<Seen>();
     g_signal_connect(area, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) -> gboolean {
                          *static_cast<bool*>(flag) = true;
                          return FALSE;
                      }),
-                     &drawn);
+                     &seen->drawn);
 
     // As a dialog's control asks while the dialog is being built, before it is shown.
-    bool called = false;
-    bool drawnWhenCalled = false;
-    bool mappedWhenCalled = false;
     WhenShownWindowsHaveDrawn(
-        [&] {
-            called = true;
-            drawnWhenCalled = drawn;
+        [seen, window] {
+            seen->called = true;
+            seen->drawnWhenCalled = seen->drawn;
             GdkWindow* native = gtk_widget_get_window(window);
-            mappedWhenCalled = native && !(gdk_window_get_state(native) & GDK_WINDOW_STATE_WITHDRAWN);
+            seen->mappedWhenCalled = native && !(gdk_window_get_state(native) & GDK_WINDOW_STATE_WITHDRAWN);
         },
         kNoPatienceEnd);
     gtk_widget_show_all(window);
 
-    ASSERT_TRUE(PumpUntil(called, 10000));
-    EXPECT_TRUE(drawnWhenCalled) << "called before the window drew itself";
-    EXPECT_TRUE(mappedWhenCalled) << "called before the desktop mapped the window";
+    EXPECT_TRUE(PumpUntil(seen->called, 10000));
+    if (seen->called) {
+        EXPECT_TRUE(seen->drawnWhenCalled) << "called before the window drew itself";
+        EXPECT_TRUE(seen->mappedWhenCalled) << "called before the desktop mapped the window";
+    }
+    // Gone either way, so that it holds back no later case.
     gtk_widget_destroy(window);
 }
 
@@ -65,20 +74,22 @@ TEST_F(ShownWindowsDrawn, WindowsThatDrewAlreadyOrAreHiddenDoNotHoldTheCallBack)
 {
     GtkWidget* shown = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(shown), 200, 100);
-    bool first = false;
-    WhenShownWindowsHaveDrawn([&] { first = true; }, kNoPatienceEnd);
+    auto first = std::make_shared<bool>(false);
+    WhenShownWindowsHaveDrawn([first] { *first = true; }, kNoPatienceEnd);
     gtk_widget_show_all(shown);
-    ASSERT_TRUE(PumpUntil(first, 10000));
+    EXPECT_TRUE(PumpUntil(*first, 10000));
 
     // The shown window has drawn; another is made but never shown; one is hidden on its way.
     GtkWidget* neverShown = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWidget* hiddenOnItsWay = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    bool second = false;
-    WhenShownWindowsHaveDrawn([&] { second = true; }, kNoPatienceEnd);
+    auto second = std::make_shared<bool>(false);
+    WhenShownWindowsHaveDrawn([second] { *second = true; }, kNoPatienceEnd);
     gtk_widget_show_all(hiddenOnItsWay);
     g_main_context_iteration(nullptr, FALSE);
     gtk_widget_hide(hiddenOnItsWay);
-    EXPECT_TRUE(PumpUntil(second, 10000));
+    if (*first) {
+        EXPECT_TRUE(PumpUntil(*second, 10000));
+    }
     for (GtkWidget* window : {shown, neverShown, hiddenOnItsWay})
         gtk_widget_destroy(window);
 }
@@ -93,13 +104,13 @@ TEST_F(ShownWindowsDrawn, AWindowThatNeverDrawsHoldsTheCallBackNoLongerThanThePa
                          return FALSE;
                      }),
                      &drawn);
-    bool called = false;
-    WhenShownWindowsHaveDrawn([&] { called = true; }, 100);
+    auto called = std::make_shared<bool>(false);
+    WhenShownWindowsHaveDrawn([called] { *called = true; }, 100);
     // Shown, but its updates frozen: GTK never draws it, as when the desktop holds it back.
     gtk_widget_realize(window);
     gdk_window_freeze_updates(gtk_widget_get_window(window));
     gtk_widget_show_all(window);
-    EXPECT_TRUE(PumpUntil(called, 10000));
+    EXPECT_TRUE(PumpUntil(*called, 10000));
     EXPECT_FALSE(drawn) << "the window drew: the call may have come for that";
     gdk_window_thaw_updates(gtk_widget_get_window(window));
     gtk_widget_destroy(window);
