@@ -89,10 +89,23 @@ LiveStorages& Live()
     return *live;
 }
 
-// Removes the temporary storages that processes no longer running left behind.
+// Removes the temporary storages that processes no longer running left behind: once per process
+// and temporary folder, since every storage made after that is one this process knows. (A web
+// view makes one; the sweep reads the whole temporary folder, which on a busy machine holds
+// thousands of entries.) A child made by fork() is a process of its own and sweeps again.
 void RemoveAbandonedStorages()
 {
     const std::string tmp = TemporaryFolder();
+    {
+        static std::mutex mutex;
+        static pid_t sweptBy = 0;
+        static std::string sweptFolder;
+        std::lock_guard lock(mutex);
+        if (sweptBy == getpid() && sweptFolder == tmp)
+            return;
+        sweptBy = getpid();
+        sweptFolder = tmp;
+    }
     DIR* dir = opendir(tmp.c_str());
     if (!dir)
         return;
