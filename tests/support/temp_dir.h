@@ -19,12 +19,17 @@ public:
     }
     ~TempDir()
     {
+        // A thread still emptying a folder in here (a test that ends its process during a cache
+        // cleaning) makes a pass stop at an entry that vanished under it: passes until it is gone.
         std::error_code ec;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_path, ec))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ec);
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(m_path, ec);
+        for (int pass = 0; pass < 20 && std::filesystem::exists(m_path, ec); ++pass) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(m_path, ec))
+                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, ec);
+            std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                         ec);
+            std::filesystem::remove_all(m_path, ec);
+        }
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
