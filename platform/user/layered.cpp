@@ -107,6 +107,7 @@ BOOL WINAPI UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPoint, SIZE* size, HDC
         EnsureSurface(w);
         int sx = (srcPoint ? srcPoint->x : 0) + mapping.offsetX;
         int sy = (srcPoint ? srcPoint->y : 0) + mapping.offsetY;
+        w->surfaceUnwritten = false;
         cairo_t* cr = cairo_create(w->surface);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr, mapping.surface, -sx, -sy);

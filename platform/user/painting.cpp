@@ -9,6 +9,7 @@
 #include "platform/user/window_internals.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -144,6 +145,8 @@ HDC MakeDC(Window* w, const RECT* limitInClient, bool wholeWindow)
         clip = Intersect(clip, Offset(*limitInClient, o.x, o.y));
     bool screen = DrawsToScreen(root);
     HDC dc = CreateSurfaceDC(screen ? root->surface : ScratchSurface(), o.x, o.y, &clip);
+    if (screen)
+        root->surfaceUnwritten = false;
     if (dc)
         Dcs()[dc] = DcRecord{w->handle, root->handle, clip, screen};
     return dc;
@@ -175,6 +178,22 @@ std::vector<ErasingPaint>& ErasingPaints()
     return paints;
 }
 
+// A new surface's pixels are fresh memory that the system maps on first use. Read before
+// anything was drawn, every page becomes the shared zero page, and each write of the first paint
+// then replaces a page under all of the process's threads (a TLB flush on every processor they
+// ran on): a keyed window, whose every present looks at all its pixels for the key colour, took
+// milliseconds over its first paint for that alone. Written once first, each page is simply
+// mapped.
+void WriteFreshPixels(cairo_surface_t* surface)
+{
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        return;
+    cairo_surface_flush(surface);
+    std::memset(cairo_image_surface_get_data(surface), 0,
+                static_cast<size_t>(cairo_image_surface_get_stride(surface)) * cairo_image_surface_get_height(surface));
+    cairo_surface_mark_dirty(surface);
+}
+
 }  // namespace
 
 void EnsureSurface(Window* w)
@@ -185,6 +204,7 @@ void EnsureSurface(Window* w)
         cairo_image_surface_get_height(w->surface) == height)
         return;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    w->surfaceUnwritten = !w->surface || w->surfaceUnwritten;
     if (w->surface) {
         cairo_t* cr = cairo_create(surface);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -224,6 +244,11 @@ void PresentLocked(Window* root, const RECT& dirty)
     RECT r = Intersect(dirty, RECT{0, 0, root->rect.right - root->rect.left, root->rect.bottom - root->rect.top});
     if (Empty(r))
         return;
+    if (root->surfaceUnwritten && root->layering.mode == NativeLayering::Mode::Attributes &&
+        root->layering.useColorKey) {
+        WriteFreshPixels(root->surface);
+        root->surfaceUnwritten = false;
+    }
     cairo_surface_flush(root->surface);
     if (WindowBackend* backend = GetWindowBackend())
         backend->PresentNativeWindow(root->handle, root->surface, r);

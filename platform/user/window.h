@@ -61,6 +61,7 @@ struct Window {
 
     // Top-level backing store: the whole window rectangle.
     cairo_surface_t* surface = nullptr;
+    bool surfaceUnwritten = false;  // the surface is fresh memory nothing has drawn into yet
     NativeLayering layering;
     COLORREF layeredKey = 0;
     BYTE layeredAlpha = 255;
