@@ -146,7 +146,7 @@ HDC MakeDC(Window* w, const RECT* limitInClient, bool wholeWindow)
     bool screen = DrawsToScreen(root);
     HDC dc = CreateSurfaceDC(screen ? root->surface : ScratchSurface(), o.x, o.y, &clip);
     if (screen)
-        root->surfaceUnwritten = false;
+        root->surfaceUnwritten = false;  // a DC on the surface is taken for one that draws into it
     if (dc)
         Dcs()[dc] = DcRecord{w->handle, root->handle, clip, screen};
     return dc;
@@ -204,16 +204,20 @@ void EnsureSurface(Window* w)
         cairo_image_surface_get_height(w->surface) == height)
         return;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    w->surfaceUnwritten = !w->surface || w->surfaceUnwritten;
-    if (w->surface) {
+    // The old picture is kept where it fits. One nothing has drawn into is all clear, as the new
+    // surface starts: copying it would only touch fresh memory.
+    const bool keepsPicture = w->surface && !w->surfaceUnwritten;
+    if (keepsPicture) {
         cairo_t* cr = cairo_create(surface);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr, w->surface, 0, 0);
         cairo_paint(cr);
         cairo_destroy(cr);
-        cairo_surface_destroy(w->surface);
     }
+    if (w->surface)
+        cairo_surface_destroy(w->surface);
     w->surface = surface;
+    w->surfaceUnwritten = !keepsPicture;
 }
 
 void ReleaseSurface(Window* w)
